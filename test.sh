@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the plugin and its tests and runs every test under Wine.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+cmake -S . -B build/tests -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+cmake --build build/tests
+
+source scripts/wine.sh
+wine_start
+trap wine_stop EXIT
+ctest --test-dir build/tests --output-on-failure -j "$(nproc)" "$@"
