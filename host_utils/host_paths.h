@@ -1,0 +1,19 @@
+// Host queries for paths, the settings-file location and small path and INI helpers.
+#pragma once
+#include <windows.h>
+
+// Host queries: each returns its own buffer of MAX_PATH characters, holding the host's last answer.
+const wchar_t* getNppDirectory();
+const wchar_t* getFullCurrentPath();
+const wchar_t* getFullCurrentPathCopy();
+const wchar_t* getCurrentDirectory();
+const wchar_t* getCurrentExtension();
+
+// The settings file's full path, fixed at the first call for the life of the process.
+const wchar_t* getPluginConfigFile(const wchar_t* name);
+BOOL isLocalConfig();
+const wchar_t* getPluginsDirectory();
+const wchar_t* getCompactNameConfigFile();
+wchar_t* removeSpacesFromName();
+const wchar_t* getTempFilePath();
+void writeIniInt(const wchar_t* section, const wchar_t* key, int value, const wchar_t* file);
