@@ -98,7 +98,8 @@ static LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam,
     LRESULT result = 0;
     if (handleMenuAndToolbarMessage(message, wParam, lParam, &result) ||
         handleDocumentMessage(message, wParam, lParam, &result) ||
-        handleFolderMessage(message, wParam, lParam, &result))
+        handleFolderMessage(message, wParam, lParam, &result) ||
+        handleBufferMessage(message, wParam, lParam, &result))
         return result;
 
     switch (message) {

@@ -109,6 +109,8 @@ typedef bool (*HostMessageHandler)(UINT message, WPARAM wParam, LPARAM lParam, L
 bool handleDocumentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // Handlers of the folder queries, in host_folders.cpp.
 bool handleFolderMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Handlers of the buffer-id queries, in host_buffers.cpp.
+bool handleBufferMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // Modal windows: the action runs on this thread once a visible dialog of the thread appears
 // (inside the modal loop of MessageBoxW or DialogBoxParamW). Set it just before the call.
