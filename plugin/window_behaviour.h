@@ -13,6 +13,8 @@ void showOpacityDialog();
 void toggleTransparencyButton();
 void showAbout();
 
+// Shows an option's state on the check mark of a command-table entry.
+void setEntryCheck(int entry, BYTE value);
 void applyTransparency(BOOL active);
 INT_PTR CALLBACK opacityDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
