@@ -14,6 +14,9 @@ const wchar_t* getPluginConfigFile(const wchar_t* name);
 BOOL isLocalConfig();
 const wchar_t* getPluginsDirectory();
 const wchar_t* getCompactNameConfigFile();
+// The display name that getCompactNameConfigFile copies in; removeSpacesFromName strips its blanks in place
+// and returns it, or null when it cannot get its working memory.
+extern wchar_t compactNameBuffer[MAX_PATH];
 wchar_t* removeSpacesFromName();
 const wchar_t* getTempFilePath();
 void writeIniInt(const wchar_t* section, const wchar_t* key, int value, const wchar_t* file);
