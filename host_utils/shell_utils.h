@@ -1,0 +1,23 @@
+// Shell, dialog and log utilities: URL download, string resources, the folder browser, shell-execution errors, a log file and check boxes.
+#pragma once
+#include <windows.h>
+#include <time.h>
+
+const int resourceStringSize = 16384;
+const int logTimeTextSize = 64;
+
+// TRUE when the URL's content reached the file.
+BOOL downloadUrlToFile(const wchar_t* url, const wchar_t* path);
+// The string resource in a static buffer, or "" when the module holds none of that id.
+const wchar_t* loadResourceString(HINSTANCE instance, int id);
+// Lets the user pick a folder, starting at initialPath; the path in a static buffer, "" on cancel.
+const wchar_t* browseForFolder(HWND owner, const wchar_t* initialPath);
+int CALLBACK browseFolderCallback(HWND window, UINT message, LPARAM value, LPARAM data);
+// Explains a shell-execution result of 0 to 32 in a message box; other results pass through.
+INT_PTR reportShellExecuteError(INT_PTR resultCode);
+// Appends the current local time and the text to the log file at path.
+BOOL appendLogLine(const wchar_t* path, const wchar_t* text);
+// The log entry's time line ("Sun Jan  1 00:00:00 2040\n") for a moment; FALSE when it has no local time.
+BOOL formatLogTime(__time64_t when, wchar_t* text);
+BOOL isDlgButtonChecked(HWND dialog, int id);
+LRESULT setDlgButtonCheck(HWND dialog, int id, int check);
