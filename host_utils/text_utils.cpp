@@ -1,0 +1,210 @@
+#include "host_utils/text_utils.h"
+#include "host_utils/host_exports.h"
+#include "host_utils/host_paths.h"
+#include <shlwapi.h>
+#include <new>
+#include <string.h>
+#include <wchar.h>
+
+// The block that getFirstLine handed out last; freed at its next call.
+static wchar_t* firstLineBuffer = nullptr;
+static wchar_t expandedText[expandResultSize];
+
+// Copies as much of source as fits, always terminated.
+static void copyText(wchar_t* target, const wchar_t* source, size_t capacity)
+{
+    size_t length = wcsnlen(source, capacity - 1);
+    wmemcpy(target, source, length);
+    target[length] = 0;
+}
+
+wchar_t* toLowerInPlace(wchar_t* text)
+{
+    // CharLowerW takes a pointer without a high word for a single character, so null must not reach it.
+    if (text)
+        CharLowerW(text);
+    return text;
+}
+
+wchar_t* trimChar(wchar_t* text, wchar_t ch)
+{
+    if (!text || ch == 0)
+        return nullptr;
+    wchar_t* start = text;
+    while (*start == ch)
+        start++;
+    wchar_t* end = start + wcslen(start);
+    while (end > start && end[-1] == ch)
+        end--;
+    *end = 0;
+    return start;
+}
+
+wchar_t* replaceAllInPlace(wchar_t* text, const wchar_t* token, const wchar_t* replacement, size_t capacity)
+{
+    if (!text || !token || !replacement || capacity == 0)
+        return nullptr;
+    size_t textLength = wcsnlen(text, capacity);
+    if (textLength == capacity)
+        return nullptr;
+    if (textLength == 0 || token[0] == 0)
+        return text;
+
+    size_t tokenLength = wcslen(token);
+    size_t replacementLength = wcslen(replacement);
+    wchar_t* match = StrStrIW(text, token);
+    while (match) {
+        size_t before = match - text;
+        size_t after = textLength - before - tokenLength;
+        size_t newLength = before + replacementLength + after;
+        if (newLength >= capacity)
+            return nullptr;
+        // Built aside first, so that a replacement taken from the text itself is read before it is overwritten.
+        wchar_t* joined = new (std::nothrow) wchar_t[newLength + 1];
+        if (!joined)
+            return nullptr;
+        wmemcpy(joined, text, before);
+        wmemcpy(joined + before, replacement, replacementLength);
+        wmemcpy(joined + before + replacementLength, match + tokenLength, after + 1);
+        wmemcpy(text, joined, newLength + 1);
+        delete[] joined;
+        textLength = newLength;
+        // What was just inserted is never searched again.
+        match = StrStrIW(text + before + replacementLength, token);
+    }
+    return text;
+}
+
+wchar_t* nextToken(wchar_t* buffer, const wchar_t* separator, wchar_t* previous, size_t length)
+{
+    if (!buffer)
+        return nullptr;
+    // Without a separator there is nothing to split at: the whole text is the one token.
+    if (!separator || separator[0] == 0)
+        return previous ? nullptr : buffer;
+
+    wchar_t* start = buffer;
+    if (previous) {
+        if (previous < buffer || previous > buffer + length)
+            return nullptr;
+        size_t offset = (previous - buffer) + wcslen(previous) + wcslen(separator);
+        if (offset > length)
+            return nullptr;
+        start = buffer + offset;
+    }
+    wchar_t* found = wcsstr(start, separator);
+    if (found)
+        *found = 0;
+    return start;
+}
+
+const wchar_t* getFirstLine()
+{
+    delete[] firstLineBuffer;
+    firstLineBuffer = nullptr;
+
+    HWND editor = getScintillaHandle(getFocusedView());
+    LRESULT answer = SendMessageW(editor, SCI_LINELENGTH, 0, 0);
+    // The editor copies the whole line into the buffer it is given, whatever its size, so the line is
+    // asked for only when a buffer of the length it reported can be had. A negative length or one
+    // beyond the limit gives the empty text.
+    size_t length = answer > 0 && answer <= firstLineLimit ? (size_t)answer : 0;
+    char* bytes = length > 0 ? new (std::nothrow) char[length + 1] : nullptr;
+    if (!bytes)
+        length = 0;
+    firstLineBuffer = new (std::nothrow) wchar_t[length + 1];
+    if (!firstLineBuffer) {
+        delete[] bytes;
+        return L"";
+    }
+    firstLineBuffer[0] = 0;
+    if (bytes) {
+        LRESULT copied = SendMessageW(editor, SCI_GETLINE, 0, (LPARAM)bytes);
+        // Only what the editor says it wrote is converted; the rest of the block was never filled.
+        bytes[copied >= 0 && (size_t)copied < length ? (size_t)copied : length] = 0;
+        if (!MultiByteToWideChar(CP_OEMCP, 0, bytes, -1, firstLineBuffer, (int)length + 1))
+            firstLineBuffer[0] = 0;
+        firstLineBuffer[length] = 0;
+        delete[] bytes;
+    }
+    StrTrimW(firstLineBuffer, L"\n\r");
+    return firstLineBuffer;
+}
+
+// Asks the host for one text into answer (MAX_PATH characters) and puts it in place of token. A host that
+// writes nothing leaves the previous answer, which the token then receives.
+static void replaceWithHostAnswer(wchar_t* work, const wchar_t* token, UINT message, wchar_t* answer)
+{
+    SendMessageW(hostData._nppHandle, message, MAX_PATH, (LPARAM)answer);
+    answer[MAX_PATH - 1] = 0;
+    replaceAllInPlace(work, token, answer, expandWorkSize);
+}
+
+// ExpandEnvironmentStringsW leaves the buffer undefined when the expansion does not fit, so a long
+// expansion is made in a block of the size it asks for, and its beginning kept.
+static void expandEnvironment(const wchar_t* work, wchar_t* result, size_t capacity)
+{
+    DWORD needed = ExpandEnvironmentStringsW(work, result, (DWORD)capacity);
+    if (needed > 0 && needed <= capacity) {
+        result[capacity - 1] = 0;
+        return;
+    }
+    result[0] = 0;
+    if (needed == 0)
+        return;
+    wchar_t* whole = new (std::nothrow) wchar_t[needed];
+    if (!whole)
+        return;
+    DWORD written = ExpandEnvironmentStringsW(work, whole, needed);
+    if (written > 0 && written <= needed)
+        copyText(result, whole, capacity);
+    delete[] whole;
+}
+
+const wchar_t* expandVariables(const wchar_t* text)
+{
+    expandedText[0] = 0;
+    if (!text)
+        return expandedText;
+
+    // One reading of the clock, so that $date$ and $time$ describe the same instant.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t date[256] = L"";
+    wchar_t time[256] = L"";
+    GetDateFormatW(LOCALE_USER_DEFAULT, 0, &now, L"yyyyMMdd", date, 256);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &now, L"HHmmss", time, 256);
+
+    wchar_t work[expandWorkSize];
+    copyText(work, text, expandWorkSize);
+    wchar_t answer[MAX_PATH] = L"";
+
+    // Later steps search what earlier ones inserted, so the order matters.
+    replaceWithHostAnswer(work, L"$fullpath$", NPPM_GETFULLCURRENTPATH, answer);
+    replaceWithHostAnswer(work, L"$dir$", NPPM_GETCURRENTDIRECTORY, answer);
+    replaceWithHostAnswer(work, L"$name$", NPPM_GETNAMEPART, answer);
+    replaceWithHostAnswer(work, L"$ext$", NPPM_GETEXTPART, answer);
+    // The word and the first line are fetched only when their token is there in lower case; once
+    // fetched, every spelling of the token is replaced.
+    if (StrStrW(work, L"$word$"))
+        replaceWithHostAnswer(work, L"$word$", NPPM_GETCURRENTWORD, answer);
+    if (StrStrW(work, L"$firstline$"))
+        replaceAllInPlace(work, L"$firstline$", getFirstLine(), expandWorkSize);
+    replaceWithHostAnswer(work, L"$nppdir$", NPPM_GETNPPDIRECTORY, answer);
+
+    wchar_t configDirectory[MAX_PATH] = L"";
+    const wchar_t* pluginsDirectory = getPluginsDirectory();
+    copyText(configDirectory, pluginsDirectory, MAX_PATH);
+    PathAppendW(configDirectory, L"config");
+    replaceAllInPlace(work, L"$pdir$", pluginsDirectory, expandWorkSize);
+    replaceAllInPlace(work, L"$cdir$", configDirectory, expandWorkSize);
+
+    GetCurrentDirectoryW(MAX_PATH, answer);
+    answer[MAX_PATH - 1] = 0;
+    replaceAllInPlace(work, L"$wdir$", answer, expandWorkSize);
+    replaceAllInPlace(work, L"$date$", date, expandWorkSize);
+    replaceAllInPlace(work, L"$time$", time, expandWorkSize);
+
+    expandEnvironment(work, expandedText, expandResultSize);
+    return expandedText;
+}
