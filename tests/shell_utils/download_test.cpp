@@ -197,7 +197,7 @@ TEST_F(Download, BadUrlGivesFalse)
 
 TEST_F(Download, MissingTargetFolderFollowsThePlatformsAnswer)
 {
-    std::wstring nowhere = folder + L"\no_such_folder\data.bin";
+    std::wstring nowhere = folder + L"\\no_such_folder\\data.bin";
     HRESULT platform =
         URLDownloadToFileW(nullptr, server.url(unique + "/data.bin").c_str(), nowhere.c_str(), 0, nullptr);
     server.files[unique + "/other.bin"] = "other";

@@ -21,6 +21,7 @@ TEST(LoadResourceString, ReadsTheStringsOfTheModule)
         {IDS_PLAIN, L"A string of the test program"},
         {IDS_ACCENTED, L"Gr\u00F6\u00DFe \u2713"},
         {IDS_MISSING, L""},
+        {IDS_MISSING_BLOCK, L""},
         {0, L""},
         {-1, L""},
     };
