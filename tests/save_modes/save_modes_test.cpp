@@ -40,8 +40,8 @@ protected:
         case Focus::mainWindow: SetFocus(host.mainWindow); break;
         case Focus::otherWindow:
             if (!otherWindow)
-                    otherWindow = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
-                                              nullptr, GetModuleHandleW(nullptr), nullptr);
+                    otherWindow = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
             SetFocus(otherWindow);
             break;
         case Focus::nowhere: SetFocus(nullptr); break;
@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Mode 0 leaves it to the host, which asks the user for a name.
                       SharedModeCase{"currentBareName", saveModeCurrentFile, false, {L"save current new 1"}},
                       SharedModeCase{"all", saveModeAllFiles, false, {L"save all"}},
-                      SharedModeCase{"currentIfPathWithPath", saveModeCurrentWithPath, true, {L"save current D:\\b.md"}},
+                      SharedModeCase{"currentIfPathWithPath", saveModeCurrentWithPath, true,
+                                     {L"save current D:\\b.md"}},
                       SharedModeCase{"currentIfPathBareName", saveModeCurrentWithPath, false, {}}),
     [](const ::testing::TestParamInfo<SharedModeCase>& info) { return std::string(info.param.label); });
 
@@ -187,7 +188,8 @@ Texts join(Texts first, const Texts& second, const Texts& last)
 INSTANTIATE_TEST_SUITE_P(
     Views, WalkBothViews,
     ::testing::Values(
-        WalkCase{"focusOnMain", mainDocs, 1, secondDocs, 0, Focus::mainEditor, join(walkMain, walkSecond, {L"activate 0 1"})},
+        WalkCase{"focusOnMain", mainDocs, 1, secondDocs, 0, Focus::mainEditor,
+                 join(walkMain, walkSecond, {L"activate 0 1"})},
         // The view that had the focus is activated last, whichever view was walked last.
         WalkCase{"focusOnSecond", mainDocs, 1, secondDocs, 0, Focus::secondEditor,
                  join(walkMain, walkSecond, {L"activate 1 0"})},
@@ -298,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ByNameCountCase{"fewerThanOpen", 2, 2, {L"save file C:\\docs\\a.txt"}},
                       // Buffers the host leaves alone read as empty names and are not saved.
                       ByNameCountCase{"moreThanOpen", 9, 9,
-                                      {L"save file C:\\docs\\a.txt", L"save file D:\\b.md", L"save file C:\\docs\\c.txt"}}),
+                                      {L"save file C:\\docs\\a.txt", L"save file D:\\b.md",
+                                       L"save file C:\\docs\\c.txt"}}),
     [](const ::testing::TestParamInfo<ByNameCountCase>& info) { return std::string(info.param.label); });
 
 TEST_F(SaveModes, ByNameWithNoOpenDocumentSavesNothing)

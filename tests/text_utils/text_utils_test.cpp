@@ -38,7 +38,10 @@ TEST(ToLowerInPlace, LowersInTheSameBuffer)
         const wchar_t* text;
         const wchar_t* expected;
     } cases[] = {
-        {L"ABC", L"abc"}, {L"MiXeD 123 $NAME$", L"mixed 123 $name$"}, {L"", L""}, {L"\u00c4\u00d6\u00dc", L"\u00e4\u00f6\u00fc"},
+        {L"ABC", L"abc"},
+        {L"MiXeD 123 $NAME$", L"mixed 123 $name$"},
+        {L"", L""},
+        {L"\u00c4\u00d6\u00dc", L"\u00e4\u00f6\u00fc"},
     };
     for (const Case& c : cases) {
         std::wstring buffer = c.text;
