@@ -77,6 +77,11 @@ TEST(HostConfigFolder, AHostThatAnswersGivesItsFolder)
         {L"C:\\HostConfig\\", L"C:\\HostConfig\\Aloftly.ini"},
         {L"C:\\Folder With Blanks\\plugins\\Config", L"C:\\Folder With Blanks\\plugins\\Config\\Aloftly.ini"},
         {L"\"\"", nullptr},
+        // Too long for the name: the platform's join fails and empties the buffer, the extension stands alone.
+        {L"C:\\aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+         L"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+         L"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+         L".ini"},
         {L"-", nullptr},
     };
     for (const Case& test : cases) {
