@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
+source scripts/builds.sh
 build_dir="${ALOFTLY_BUILD_DIR:-build/tests}"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+configure_mingw "$build_dir"
 cmake --build "$build_dir"
 
 source scripts/wine.sh

@@ -12,11 +12,14 @@ zig_x64_dir="$build_dir-zig-x86_64"
 zig_arm64_dir="$build_dir-zig-aarch64"
 
 echo "== build: mingw-w64, x86-64"
-build_mingw "$build_dir"
+configure_mingw "$build_dir"
+cmake --build "$build_dir"
 echo "== build: zig, x86-64"
-build_zig "$zig_x64_dir" x86_64-windows-gnu
+configure_zig "$zig_x64_dir" x86_64-windows-gnu
+cmake --build "$zig_x64_dir"
 echo "== build: zig, ARM64 (the DLL only)"
-build_zig "$zig_arm64_dir" aarch64-windows-gnu -DALOFTLY_TESTS=OFF
+configure_zig "$zig_arm64_dir" aarch64-windows-gnu -DALOFTLY_TESTS=OFF
+cmake --build "$zig_arm64_dir"
 
 version=$(project_version "$build_dir")
 failed=0

@@ -17,12 +17,17 @@ set(CMAKE_C_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig/zig-cc)
 set(CMAKE_CXX_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig/zig-c++)
 set(CMAKE_C_COMPILER_TARGET ${ALOFTLY_ZIG_TARGET})
 set(CMAKE_CXX_COMPILER_TARGET ${ALOFTLY_ZIG_TARGET})
+set(CMAKE_ASM_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig/zig-cc)
+set(CMAKE_ASM_COMPILER_TARGET ${ALOFTLY_ZIG_TARGET})
 set(CMAKE_AR ${CMAKE_CURRENT_LIST_DIR}/zig/zig-ar CACHE FILEPATH "" FORCE)
 set(CMAKE_RANLIB ${CMAKE_CURRENT_LIST_DIR}/zig/zig-ranlib CACHE FILEPATH "" FORCE)
 
 # windres writes a .res file, which holds no machine code, and lld links it for either processor.
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 set(CMAKE_USER_MAKE_RULES_OVERRIDE ${CMAKE_CURRENT_LIST_DIR}/zig/rules.cmake)
+
+# The unwinder with private symbols, added to this project only (not to try_compile projects).
+set(CMAKE_PROJECT_Aloftly_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/zig/unwind.cmake)
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -2,7 +2,6 @@
 // and prints what the host sees. With --show it keeps running until its window is closed;
 // with --open-menu it also opens the Plugins menu on the plugin's submenu (for screenshots).
 #include "test_host.h"
-#include <shellapi.h>
 #include <stdio.h>
 
 static std::string narrow(const std::wstring& text)
@@ -63,15 +62,12 @@ static void printReport(const std::wstring& dllPath)
         printf("  button for command %d\n", button.commandId);
 }
 
-// A plain main that reads the wide command line itself: both toolchains start it the same way.
-int main()
+int wmain(int argc, wchar_t** argv)
 {
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     bool show = false;
     bool openMenu = false;
     std::wstring dllPath = folderOfExe() + L"\\plugins\\Aloftly\\Aloftly.dll";
-    for (int i = 1; argv && i < argc; i++) {
+    for (int i = 1; i < argc; i++) {
         std::wstring arg = argv[i];
         if (arg == L"--show")
             show = true;
@@ -80,7 +76,6 @@ int main()
         else
             dllPath = arg;
     }
-    LocalFree(argv);
     if (!hostStart(dllPath.c_str())) {
         printf("The host could not load %s\n", narrow(dllPath).c_str());
         return 1;
