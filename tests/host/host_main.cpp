@@ -62,6 +62,22 @@ static void printReport(const std::wstring& dllPath)
         printf("  button for command %d\n", button.commandId);
 }
 
+// Opens "&Plugins" from the keyboard, then the plugin's submenu, its first item, one key per tick:
+// the menu loop opens the Plugins menu with a key it posts to itself, so the key for the submenu
+// must come after that one or it moves on to the next menu of the bar. The thread timer keeps
+// ticking inside the menu's modal loop.
+static void CALLBACK openMenuStep(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    static int step = 0;
+    if (step == 0) {
+        PostMessageW(host.mainWindow, WM_SYSCOMMAND, SC_KEYMENU, 'p');
+    } else {
+        PostMessageW(host.mainWindow, WM_KEYDOWN, VK_RIGHT, 0);
+        KillTimer(nullptr, timer);
+    }
+    step++;
+}
+
 int wmain(int argc, wchar_t** argv)
 {
     bool show = false;
@@ -85,9 +101,9 @@ int wmain(int argc, wchar_t** argv)
     if (show) {
         SetForegroundWindow(host.mainWindow);
         if (openMenu) {
-            // Open "&Plugins" from the keyboard, then the plugin's submenu (the first item).
-            PostMessageW(host.mainWindow, WM_SYSCOMMAND, SC_KEYMENU, 'p');
-            PostMessageW(host.mainWindow, WM_KEYDOWN, VK_RIGHT, 0);
+            // Low enough that the picture is mostly menu.
+            SetWindowPos(host.mainWindow, nullptr, 0, 0, 640, 260, SWP_NOMOVE | SWP_NOZORDER);
+            SetTimer(nullptr, 0, 500, openMenuStep);
         }
         MSG msg;
         while (IsWindow(host.mainWindow) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
