@@ -43,28 +43,32 @@ BOOL CALLBACK collectTexts(HWND window, LPARAM texts)
     return TRUE;
 }
 
-// Folders of this test program only: <temp>\aloftly-browse-<pid>\first\inner and \second.
+// Folders of this test program only: C:\aloftly-browse_folder_tests\first\inner, made once. Wine's dialog
+// finds the initial folder by walking the tree, and that walk stops at a folder whose contents changed
+// between the tree's look and the path's (the shared temporary folder, under a parallel test run):
+// so the folders lie outside every folder that other programs write to, and stay put between tests.
 class FolderDialog : public ::testing::Test {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        base = std::wstring(temp) + L"aloftly-browse-" + std::to_wstring(GetCurrentProcessId());
-        first = base + L"\\first";
-        inner = first + L"\\inner";
-        for (const std::wstring& folder : {base, first, inner})
+        for (const std::wstring& folder : {base(), first(), inner()})
             CreateDirectoryW(folder.c_str(), nullptr);
-        ASSERT_TRUE(hostCreateWindow());
     }
+    static void TearDownTestSuite()
+    {
+        for (const std::wstring& folder : {inner(), first(), base()})
+            RemoveDirectoryW(folder.c_str());
+    }
+    static std::wstring base() { return std::wstring(L"C:\\aloftly-") + ALOFTLY_TEST_NAME; }
+    static std::wstring first() { return base() + L"\\first"; }
+    static std::wstring inner() { return first() + L"\\inner"; }
+
+    void SetUp() override { ASSERT_TRUE(hostCreateWindow()); }
     void TearDown() override
     {
         onNextDialog([](HWND) {});
         hostShutdown();
-        for (const std::wstring& folder : {inner, first, base})
-            RemoveDirectoryW(folder.c_str());
     }
-    std::wstring base, first, inner;
 };
 
 // Defined first, so that it makes the process's first call of the dialog.
@@ -72,7 +76,7 @@ TEST_F(FolderDialog, FirstCallInitialisesComAndLaterCallsDoNot)
 {
     ASSERT_EQ(comInitDepth(), 0) << "nothing in this program initialised COM before";
     onNextDialog([](HWND dialog) { pressButton(dialog, IDCANCEL); });
-    browseForFolder(host.mainWindow, first.c_str());
+    browseForFolder(host.mainWindow, first().c_str());
     int afterFirst = comInitDepth();
     EXPECT_GE(afterFirst, 1);
 
@@ -84,9 +88,9 @@ TEST_F(FolderDialog, FirstCallInitialisesComAndLaterCallsDoNot)
     ASSERT_EQ(comInitDepth(), afterFirst);
 
     onNextDialog([](HWND dialog) { pressButton(dialog, IDOK); });
-    browseForFolder(host.mainWindow, first.c_str());
+    browseForFolder(host.mainWindow, first().c_str());
     onNextDialog([](HWND dialog) { pressButton(dialog, IDCANCEL); });
-    browseForFolder(host.mainWindow, first.c_str());
+    browseForFolder(host.mainWindow, first().c_str());
     EXPECT_EQ(comInitDepth(), afterFirst);
 }
 
@@ -99,8 +103,8 @@ TEST_F(FolderDialog, OpensOnTheInitialFolderAndOkChoosesIt)
         EnumChildWindows(dialog, collectTexts, (LPARAM)&texts);
         pressButton(dialog, IDOK);
     });
-    const wchar_t* chosen = browseForFolder(host.mainWindow, first.c_str());
-    EXPECT_EQ(std::wstring(chosen), first);
+    const wchar_t* chosen = browseForFolder(host.mainWindow, first().c_str());
+    EXPECT_EQ(std::wstring(chosen), first());
     EXPECT_EQ(owner, host.mainWindow);
     EXPECT_NE(std::find(texts.begin(), texts.end(), L"Select folder"), texts.end()) << "the dialog's title line";
     EXPECT_NE(std::find(texts.begin(), texts.end(), L"first"), texts.end()) << "the selected folder's name";
@@ -115,16 +119,16 @@ TEST_F(FolderDialog, UserPicksASubfolderInTheTree)
         TreeView_SelectItem(tree, TreeView_GetChild(tree, selected));
         pressButton(dialog, IDOK);
     });
-    EXPECT_EQ(std::wstring(browseForFolder(host.mainWindow, first.c_str())), inner);
+    EXPECT_EQ(std::wstring(browseForFolder(host.mainWindow, first().c_str())), inner());
 }
 
 TEST_F(FolderDialog, CancelGivesEmptyTextEvenAfterAChoice)
 {
     onNextDialog([](HWND dialog) { pressButton(dialog, IDOK); });
-    const wchar_t* chosen = browseForFolder(host.mainWindow, inner.c_str());
-    ASSERT_EQ(std::wstring(chosen), inner);
+    const wchar_t* chosen = browseForFolder(host.mainWindow, inner().c_str());
+    ASSERT_EQ(std::wstring(chosen), inner());
     onNextDialog([](HWND dialog) { pressButton(dialog, IDCANCEL); });
-    const wchar_t* cancelled = browseForFolder(host.mainWindow, inner.c_str());
+    const wchar_t* cancelled = browseForFolder(host.mainWindow, inner().c_str());
     EXPECT_EQ(cancelled, chosen) << "one buffer";
     EXPECT_EQ(std::wstring(cancelled), L"");
 }
@@ -139,7 +143,7 @@ TEST_F(FolderDialog, ItemWithoutFileSystemPathGivesEmptyText)
         CoTaskMemFree(computer);
         pressButton(dialog, IDOK);
     });
-    EXPECT_EQ(std::wstring(browseForFolder(host.mainWindow, first.c_str())), L"");
+    EXPECT_EQ(std::wstring(browseForFolder(host.mainWindow, first().c_str())), L"");
 }
 
 // Records the selection requests that the callback sends to the dialog.
