@@ -77,6 +77,15 @@ void printNumber(wchar_t* buffer, size_t capacity, const wchar_t* format, Number
         buffer[0] = 0;
 }
 
+// A buffer of count characters, not initialized. A size that can't be expressed in bytes raises
+// bad_array_new_length here, whatever the compiler makes of an overflowing new expression.
+wchar_t* newCharacters(size_t count)
+{
+    if (count > SIZE_MAX / sizeof(wchar_t))
+        throw std::bad_array_new_length();
+    return new wchar_t[count];
+}
+
 // Ends a variable-argument list also when the work on it throws.
 struct ArgListEnd {
     va_list& list;
@@ -100,7 +109,8 @@ wchar_t asciiUpper(wchar_t ch)
 WideString::WideString(size_t capacity) : buffer(nullptr), bufferSize(0)
 {
     size_t size = capacity > 1 ? capacity : 1;
-    buffer = new wchar_t[size]();
+    buffer = newCharacters(size);
+    wmemset(buffer, 0, size);
     bufferSize = size;
 }
 
@@ -155,7 +165,7 @@ WideString::~WideString()
 // Gives a null string a buffer of exactly capacity characters, not initialized.
 void WideString::allocate(size_t capacity)
 {
-    buffer = new wchar_t[capacity];
+    buffer = newCharacters(capacity);
     bufferSize = capacity;
 }
 
@@ -171,7 +181,7 @@ WideString& WideString::operator=(const WideString& other)
         return *this;
     if (capacity() < other.capacity()) {
         // The new buffer comes first, so a failure leaves this string as it was.
-        wchar_t* larger = new wchar_t[other.bufferSize];
+        wchar_t* larger = newCharacters(other.bufferSize);
         delete[] buffer;
         buffer = larger;
         bufferSize = other.bufferSize;
@@ -198,7 +208,7 @@ WideString& WideString::operator=(const wchar_t* text)
         wmemmove(buffer, text, textLength + 1);
         return *this;
     }
-    wchar_t* larger = new wchar_t[textLength + 1];
+    wchar_t* larger = newCharacters(textLength + 1);
     wmemcpy(larger, text, textLength + 1);
     delete[] buffer;
     buffer = larger;
@@ -216,7 +226,7 @@ void WideString::appendText(const wchar_t* text, size_t textLength)
         buffer[ownLength + textLength] = 0;
         return;
     }
-    wchar_t* larger = new wchar_t[joinedSize];
+    wchar_t* larger = newCharacters(joinedSize);
     wmemcpy(larger, buffer, ownLength);
     wmemcpy(larger + ownLength, text, textLength);
     larger[ownLength + textLength] = 0;
@@ -437,7 +447,7 @@ WideString& WideString::replaceAll(const wchar_t* search, const wchar_t* replace
          match = findMatch(buffer, textLength, match + searchLength, search, searchLength, caseSensitive))
         matches++;
     size_t newLength = textLength + matches * (replacementLength - searchLength);
-    wchar_t* joined = new wchar_t[newLength + 1];
+    wchar_t* joined = newCharacters(newLength + 1);
     size_t read = 0, write = 0;
     for (size_t match = first; match != noMatch;
          match = findMatch(buffer, textLength, read, search, searchLength, caseSensitive)) {
@@ -607,7 +617,7 @@ size_t WideString::split(const wchar_t* text, const wchar_t* separator, WideStri
         size_t match = findMatch(text, textLength, start, separator, separatorLength, caseSensitive);
         size_t end = match == noMatch ? textLength : match;
         size_t pieceSize = match == noMatch ? textLength + 1 : textLength - start + 1;
-        wchar_t* pieceBuffer = new wchar_t[pieceSize];
+        wchar_t* pieceBuffer = newCharacters(pieceSize);
         wmemcpy(pieceBuffer, text + start, end - start);
         pieceBuffer[end - start] = 0;
         delete[] array[i].buffer;
