@@ -103,7 +103,8 @@ public:
     // Cuts text at every separator into a new array stored through pieces and returns how many pieces it holds
     // (empty pieces included); the caller releases the array with delete[]. Returns 0 and leaves *pieces alone
     // when text or separator is null or empty. A piece's capacity is the length of the text that was left when
-    // it was cut, plus one; the last piece's is the whole text's length plus one.
+    // it was cut, plus one; the last piece's is the whole text's length plus one. An allocation failure while
+    // the array is built leaves *pieces alone; one while the pieces are cut leaves the array with the caller.
     static size_t split(const wchar_t* text, const wchar_t* separator, WideString** pieces, int caseSensitive);
 
 private:
