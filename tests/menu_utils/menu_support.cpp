@@ -49,7 +49,13 @@ int gdiObjectCount()
         UCHAR flags;
         UINT64 userPointer;
     };
-    const BYTE* peb = (const BYTE*)NtCurrentTeb()->ProcessEnvironmentBlock;
+    // Asked of ntdll rather than read through NtCurrentTeb, whose inline gs read GCC takes for an
+    // out-of-bounds access.
+    typedef const BYTE*(WINAPI * GetPebFn)();
+    auto getPeb = (GetPebFn)(void*)GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetCurrentPeb");
+    const BYTE* peb = getPeb ? getPeb() : nullptr;
+    if (!peb)
+        return -1;
     const HandleEntry* table = *(const HandleEntry* const*)(peb + 0xF8);
     if (!table)
         return -1;
