@@ -20,7 +20,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(hostCreateWindow());
-        ShowWindow(host.mainWindow, SW_SHOW);
         setInfo({host.mainWindow, host.editorMain, host.editorSecond});
         documents = &hostUseDocuments();
     }
@@ -34,18 +33,21 @@ protected:
 
     void focusOn(Focus focus)
     {
+        HWND target = nullptr;
         switch (focus) {
-        case Focus::mainEditor: SetFocus(host.editorMain); break;
-        case Focus::secondEditor: SetFocus(host.editorSecond); break;
-        case Focus::mainWindow: SetFocus(host.mainWindow); break;
+        case Focus::mainEditor: target = host.editorMain; break;
+        case Focus::secondEditor: target = host.editorSecond; break;
+        case Focus::mainWindow: target = host.mainWindow; break;
         case Focus::otherWindow:
             if (!otherWindow)
-                    otherWindow = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
-                                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-            SetFocus(otherWindow);
+                otherWindow = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                              nullptr, GetModuleHandleW(nullptr), nullptr);
+            target = otherWindow;
             break;
-        case Focus::nowhere: SetFocus(nullptr); break;
+        case Focus::nowhere: break;
         }
+        SetFocus(target);
+        ASSERT_EQ(GetFocus(), target) << "the focus must be where the case says";
     }
 
     // Two views holding documents with and without a path.

@@ -10,7 +10,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(hostCreateWindow());
-        ShowWindow(host.mainWindow, SW_SHOW);
         setInfo({host.mainWindow, host.editorMain, host.editorSecond});
         documents = &hostUseDocuments();
         SetFocus(host.editorMain);
