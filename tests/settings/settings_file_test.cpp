@@ -95,6 +95,32 @@ TEST_F(PluginSettingsFile, ValuesSurviveManyRunsOfTheHost)
     EXPECT_EQ(iniText(pluginIniPath(), L"Transparency", L"Opacity"), L"42");
 }
 
+TEST_F(PluginSettingsFile, OptionsChangedFromTheMenuSurviveARestart)
+{
+    const int transparencyEntry = 4, transparencyButtonEntry = 7;
+    ASSERT_TRUE(hostStart(pluginPathBesideExe().c_str()));
+    SendMessageW(host.mainWindow, WM_COMMAND, hostCommandId(transparencyEntry), 0);
+    SendMessageW(host.mainWindow, WM_COMMAND, hostCommandId(transparencyButtonEntry), 0);
+    hostShutdown();
+    forgetCachedIni(pluginIniPath());
+    EXPECT_EQ(iniText(pluginIniPath(), L"Transparency", L"Use"), L"1");
+    EXPECT_EQ(iniText(pluginIniPath(), L"Transparency", L"ShowToolbarIcon"), L"0");
+
+    ASSERT_TRUE(hostStart(pluginPathBesideExe().c_str()));
+    EXPECT_TRUE(hostMenuItemChecked(hostCommandId(transparencyEntry)));
+    EXPECT_FALSE(hostMenuItemChecked(hostCommandId(transparencyButtonEntry)));
+}
+
+TEST_F(PluginSettingsFile, AlwaysOnTopIsNotRestoredWithoutRememberState)
+{
+    const int stayOnTopEntry = 0, rememberStateEntry = 1;
+    writeFileBytes(pluginIniPath(), "[Options]\r\nStayOnTop=1\r\nRememberState=0\r\n");
+    ASSERT_TRUE(hostStart(pluginPathBesideExe().c_str()));
+    EXPECT_FALSE(hostMenuItemChecked(hostCommandId(stayOnTopEntry)));
+    EXPECT_FALSE(hostMenuItemChecked(hostCommandId(rememberStateEntry)));
+    EXPECT_EQ(host.alwaysOnTopRuns, 0);
+}
+
 TEST_F(PluginSettingsFile, UnloadAddsMissingKeysAndKeepsTheFilesOtherLines)
 {
     writeFileBytes(pluginIniPath(), "; written by hand\r\n[Options]\r\nStayOnTop=0\r\nComment=keep me\r\n"
