@@ -21,7 +21,8 @@ wine_prepare_prefix() {
 
 wine_start() {
     wine_prepare_prefix
-    wineserver -p </dev/null >/dev/null 2>&1
+    # Fails when a server already runs in this prefix, which serves as well.
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     wineboot </dev/null >/dev/null 2>&1 || true
 }
 
