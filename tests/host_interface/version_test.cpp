@@ -1,5 +1,5 @@
 // The version-resource readers, the build date and the About box, read from the real Aloftly.dll.
-#include "test_host.h"
+#include "linked_plugin.h"
 #include "host_utils/host_exports.h"
 #include "host_utils/plugin_globals.h"
 #include "host_utils/version_info.h"
@@ -170,25 +170,7 @@ TEST(BuildDate, ThisBuildsDateInOneBuffer)
 }
 
 // The About box, in this program's copy of the code, reading the real DLL's resource.
-class AboutBox : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(hostCreateWindow());
-        dll = LoadLibraryW(pluginPathBesideExe().c_str());
-        ASSERT_NE(dll, nullptr);
-        pluginModule = dll;
-        setInfo({host.mainWindow, host.editorMain, host.editorSecond});
-    }
-    void TearDown() override
-    {
-        pluginModule = nullptr;
-        setInfo({});
-        FreeLibrary(dll);
-        hostShutdown();
-    }
-    HMODULE dll = nullptr;
-};
+class AboutBox : public LinkedPluginTest {};
 
 TEST_F(AboutBox, ShowsNameCopyrightVersionBuildAndDescription)
 {

@@ -3,33 +3,13 @@
 #include "host_utils/host_exports.h"
 #include "host_utils/plugin_globals.h"
 #include "host_utils/shell_utils.h"
-#include "test_host.h"
+#include "linked_plugin.h"
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-class ShellExecuteError : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(hostCreateWindow());
-        dll = LoadLibraryW(pluginPathBesideExe().c_str());
-        ASSERT_NE(dll, nullptr);
-        pluginModule = dll;
-        setInfo({host.mainWindow, host.editorMain, host.editorSecond});
-    }
-    void TearDown() override
-    {
-        // Drops a capture that no box took, so that it cannot act on a later dialog.
-        onNextDialog([](HWND) {});
-        pluginModule = nullptr;
-        setInfo({});
-        FreeLibrary(dll);
-        hostShutdown();
-    }
-    HMODULE dll = nullptr;
-};
+class ShellExecuteError : public LinkedPluginTest {};
 
 TEST_F(ShellExecuteError, ErrorCodesShowTheirText)
 {
