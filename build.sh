@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release DLLs for x64 (mingw-w64) and ARM64 (Zig), checks them, packs them into
-# dist/Aloftly-<version>-<x64|arm64>.zip with a .sha256 file each, and shows what the test host
-# sees of the x64 one.
+# Builds the release DLLs for x64 (mingw-w64) and ARM64 (Zig), checks them, puts them into
+# dist/<x64|arm64>/Aloftly.dll, packs them into dist/Aloftly-<version>-<x64|arm64>.zip with a
+# .sha256 file each, and shows what the test host sees of the x64 one.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -26,6 +26,8 @@ for arch in x64 arm64; do
     dir_var=${arch}_dir
     zip_name="Aloftly-$version-$arch.zip"
     rm -f "dist/$zip_name" "dist/$zip_name.sha256"
+    mkdir -p "dist/$arch"
+    cp "${!dir_var}/Aloftly.dll" "dist/$arch/Aloftly.dll"
     zip -q -X -j "dist/$zip_name" "${!dir_var}/Aloftly.dll"
     (cd dist && sha256sum "$zip_name" > "$zip_name.sha256")
     echo "Built dist/$zip_name  sha256 $(cut -d' ' -f1 "dist/$zip_name.sha256")"
