@@ -4,14 +4,6 @@
 #include "test_host.h"
 #include <stdio.h>
 
-static std::string narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 128 ? (char)c : '?';
-    return out;
-}
-
 static std::string fileVersion(const std::wstring& path)
 {
     DWORD unused = 0;

@@ -27,6 +27,14 @@ std::wstring pluginPathBesideExe()
     return folderOfExe() + L"\\Aloftly.dll";
 }
 
+std::string narrow(const std::wstring& text)
+{
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
+    std::string out(size, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &out[0], size, nullptr, nullptr);
+    return out;
+}
+
 std::wstring windowText(HWND window)
 {
     wchar_t text[4096] = L"";

@@ -116,6 +116,8 @@ bool handleBufferMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
 // (inside the modal loop of MessageBoxW or DialogBoxParamW). Set it just before the call.
 void onNextDialog(std::function<void(HWND dialog)> action);
 std::wstring windowText(HWND window);
+// A wide text as UTF-8, for test messages and printed reports.
+std::string narrow(const std::wstring& text);
 
 // What a message box showed; filled by captureNextMessageBox.
 struct CapturedMessageBox {

@@ -133,7 +133,7 @@ TEST(ProductVersionText, ConvertsLikeTheAboutBoxExpects)
         {L"1, 4", 1.4},
     };
     for (auto& c : cases)
-        EXPECT_NEAR(productVersionFrom(c.text), c.value, 1e-9) << std::string(c.text, c.text + wcslen(c.text));
+        EXPECT_NEAR(productVersionFrom(c.text), c.value, 1e-9) << narrow(c.text);
 }
 
 TEST(BuildDate, ConvertsTheCompilerDate)

@@ -169,14 +169,6 @@ std::map<std::wstring, std::wstring> runProbe(const std::wstring& folder, const 
     return found;
 }
 
-std::string narrow(const std::wstring& text)
-{
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
-    std::string out(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &out[0], size, nullptr, nullptr);
-    return out;
-}
-
 void expectRecord(const SettingsValues& expected)
 {
     EXPECT_EQ(settings.stayOnTop, expected.stayOnTop);

@@ -42,7 +42,6 @@ void copyProbeInto(const std::wstring& folder, bool withDll);
 // with "exitCode" added.
 std::map<std::wstring, std::wstring> runProbe(const std::wstring& folder, const std::wstring& arguments);
 
-std::string narrow(const std::wstring& text);
 
 // The seven options as loaded: flags 0 or 1, opacity as the profile functions gave it.
 struct SettingsValues {

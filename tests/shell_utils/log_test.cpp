@@ -16,7 +16,8 @@ std::string readBytes(const std::wstring& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::string narrow(const std::wstring& text)
+// Each character as the byte of the same value, as the log file holds texts up to U+00FF.
+std::string latin1Bytes(const std::wstring& text)
 {
     return std::string(text.begin(), text.end());
 }
@@ -36,7 +37,7 @@ std::string logTime(__time64_t when)
     wchar_t text[logTimeTextSize];
     if (!formatLogTime(when, text))
         return "";
-    std::string line = narrow(text);
+    std::string line = latin1Bytes(text);
     return line.substr(0, line.size() - 1);   // without the line end
 }
 
@@ -81,7 +82,7 @@ TEST_F(LogFile, TimeTextInTheAsctimeForm)
     for (auto& c : cases) {
         wchar_t text[logTimeTextSize];
         ASSERT_TRUE(formatLogTime(c.when, text)) << c.when;
-        EXPECT_EQ(narrow(text), c.text) << c.when;
+        EXPECT_EQ(latin1Bytes(text), c.text) << c.when;
         EXPECT_EQ(wcslen(text), 25u);
     }
 }

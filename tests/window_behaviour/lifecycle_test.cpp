@@ -69,7 +69,7 @@ TEST_F(Lifecycle, ShutdownInTheHostsOrderWritesAllSevenKeys)
         {L"Transparency", L"ShowToolbarIcon", L"1"},
     };
     for (auto& e : expected)
-        EXPECT_EQ(readSetting(e.section, e.key), e.value) << std::string(e.key, e.key + wcslen(e.key));
+        EXPECT_EQ(readSetting(e.section, e.key), e.value) << narrow(e.key);
 }
 
 TEST_F(Lifecycle, UnloadWhileTheWindowLivesGivesItsProcedureBack)

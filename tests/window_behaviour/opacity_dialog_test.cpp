@@ -90,7 +90,7 @@ TEST_F(OpacityDialog, EnteredNumbersAreClamped)
     start();
     for (auto& c : cases) {
         runDialog(&c.entered, Close::ok);
-        EXPECT_EQ(storedOpacity(), c.stored) << std::string(c.entered.begin(), c.entered.end());
+        EXPECT_EQ(storedOpacity(), c.stored) << narrow(c.entered);
     }
 }
 

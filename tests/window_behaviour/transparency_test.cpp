@@ -17,7 +17,7 @@ TEST_F(Transparency, AlphaForEachOpacity)
     };
     for (auto& c : cases) {
         start({{L"Transparency", L"Use", L"1"}, {L"Transparency", L"Opacity", c.opacity}});
-        EXPECT_EQ(windowAlpha(), c.alpha) << "opacity " << std::string(c.opacity, c.opacity + wcslen(c.opacity));
+        EXPECT_EQ(windowAlpha(), c.alpha) << "opacity " << narrow(c.opacity);
         if (c.alpha < 0) {
             EXPECT_FALSE(windowLayered());
         }
