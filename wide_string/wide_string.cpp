@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -100,6 +101,27 @@ wchar_t asciiLower(wchar_t ch)
 wchar_t asciiUpper(wchar_t ch)
 {
     return ch >= L'a' && ch <= L'z' ? (wchar_t)(ch - 32) : ch;
+}
+
+bool isHighSurrogate(wchar_t ch)
+{
+    return ch >= 0xD800 && ch <= 0xDBFF;
+}
+
+bool isLowSurrogate(wchar_t ch)
+{
+    return ch >= 0xDC00 && ch <= 0xDFFF;
+}
+
+// Writes ch, or a question mark when the stream has no form for it (the runtime reports EILSEQ, as the C
+// standard has it); false in that case. A stream in a wide mode takes every character as it is.
+bool putOrStandIn(wchar_t ch, FILE* stream)
+{
+    errno = 0;
+    if (fputwc(ch, stream) != WEOF || errno != EILSEQ)
+        return true;
+    fputwc(L'?', stream);
+    return false;
 }
 
 }  // namespace
@@ -525,11 +547,18 @@ WideString WideString::upperOf(const WideString& string)
 
 // Output and formatting
 
+// Written one character at a time: fputws gives up at the first character that the C runtime can't convert for
+// the stream (on a narrow stream in the "C" locale, everything above U+00FF) and drops the rest of the text.
 WideString& WideString::print(wchar_t trailing)
 {
-    fputws(isNull() ? L"<null>" : buffer, stdout);
+    const wchar_t* text = isNull() ? L"<null>" : buffer;
+    for (const wchar_t* p = text; *p; p++) {
+        // A pair that can't be shown is one character, so it gets one stand-in.
+        if (!putOrStandIn(p[0], stdout) && isHighSurrogate(p[0]) && isLowSurrogate(p[1]))
+            p++;
+    }
     if (trailing)
-        fputwc(trailing, stdout);
+        putOrStandIn(trailing, stdout);
     return *this;
 }
 

@@ -83,6 +83,8 @@ public:
     static WideString upperOf(const WideString& string);
 
     // Writes the text ("<null>" for a null string) to standard output as it is, then trailing unless it is 0.
+    // A character that the output can't take (on a narrow stream in the "C" locale, any above U+00FF) is
+    // written as '?', and the rest of the text follows.
     WideString& print(wchar_t trailing);
 
     // Formats with the C runtime's wide printf (msvcrt: %s and %ls both take a wide text, %hs a narrow one).

@@ -15,8 +15,9 @@ namespace {
 const wchar_t* const noText = nullptr;
 
 // Runs write with the process's standard output going to a file in this test program's own folder (opened in
-// text mode like an ordinary standard output) and returns what arrived, read back in text mode.
-std::string capturedOutput(const std::function<void()>& write)
+// text mode like an ordinary standard output, or in the given wide mode) and returns the bytes that arrived,
+// read back in text mode (in binary mode for a wide mode).
+std::string capturedOutput(const std::function<void()>& write, int mode = _O_TEXT)
 {
     const wchar_t* path = ALOFTLY_TEST_NAME L"_stdout.txt";
     fflush(stdout);
@@ -24,13 +25,15 @@ std::string capturedOutput(const std::function<void()>& write)
     int file = _wopen(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_TEXT, _S_IREAD | _S_IWRITE);
     _dup2(file, _fileno(stdout));
     _close(file);
+    _setmode(_fileno(stdout), mode);
     write();
     fflush(stdout);
+    _setmode(_fileno(stdout), _O_TEXT);
     _dup2(saved, _fileno(stdout));
     _close(saved);
 
     std::string output;
-    if (FILE* in = _wfopen(path, L"rt")) {
+    if (FILE* in = _wfopen(path, mode == _O_TEXT ? L"rt" : L"rb")) {
         char chunk[256];
         size_t got;
         while ((got = fread(chunk, 1, sizeof chunk, in)) > 0)
@@ -56,6 +59,53 @@ TEST(WideStringPrint, WritesTheTextAsItIs)
         EXPECT_EQ(capturedOutput([&] { returned = &string.print(c.trailing); }), c.expected);
         EXPECT_EQ(returned, &string);
     }
+}
+
+// Standard output is narrow and the locale is "C": the runtime converts U+0000..U+00FF to the byte of the same
+// value and has no form for anything above.
+TEST(WideStringPrint, ACharacterTheOutputCannotTakeBecomesAStandInAndTheRestFollows)
+{
+    struct Print {
+        const wchar_t* text;
+        wchar_t trailing;
+        const char* expected;
+    };
+    const Print cases[] = {
+        {L"caf\u00E9 \u2713 end", 0, "caf\xE9 ? end"},
+        {L"Gr\u00FC\u00DFe \u00BD \u00B0F \u00FF\u00A0.", 0, "Gr\xFC\xDF" "e \xBD \xB0" "F \xFF\xA0."},
+        {L"\u2713 \u20AC \u2192 \u0100 \uFFFD", 0, "? ? ? ? ?"},
+        {L"a\U0001F600b\U0001F600\U0001F4A9c", 0, "a?b??c"},
+        {L"lone \xD83D, \xDE00 and \xD83D", 0, "lone ?, ? and ?"},
+        {L"\u2713\n\u00E9\n", L'\u2713', "?\n\xE9\n?"},
+        {L"%s \u2713 %d", L'\n', "%s ? %d\n"},
+        {noText, L'\u00E9', "<null>\xE9"},
+        {noText, L'\xDC00', "<null>?"},
+    };
+    for (const Print& c : cases) {
+        WideString string(c.text);
+        EXPECT_EQ(capturedOutput([&] { string.print(c.trailing); }), c.expected) << "case " << (&c - cases);
+    }
+
+    // Far longer than the stream's buffer, with a stand-in right at the start.
+    std::wstring text;
+    std::string expected;
+    for (int i = 0; i < 4000; i++) {
+        text += L"\u2713x\u00E9";
+        expected += "?x\xE9";
+    }
+    text += L"end";
+    expected += "end";
+    WideString string(text.c_str());
+    EXPECT_EQ(capturedOutput([&] { string.print(L'.'); }), expected + ".");
+}
+
+// A stream in a wide mode has a form for every character: nothing becomes a stand-in.
+TEST(WideStringPrint, AWideOutputTakesEveryCharacterAsItIs)
+{
+    using namespace std::string_literals;
+    WideString string(L"\u00E9\u2713\U0001F600\xD83D.");
+    EXPECT_EQ(capturedOutput([&] { string.print(L'\n'); }, _O_U16TEXT),
+              "\xE9\x00\x13\x27\x3D\xD8\x00\xDE\x3D\xD8.\x00\r\x00\n\x00"s);
 }
 
 TEST(WideStringFormat, CapacityIsTheNextMultipleOf256)
