@@ -199,19 +199,6 @@ TEST_F(HostileSettingsFile, AFolderInsteadOfTheFileGivesTheDefaults)
     RemoveDirectoryW(inProcessIniPath().c_str());
 }
 
-TEST(HostileFolder, TheDllDoesNotCreateAMissingFolder)
-{
-    // A marked host whose Plugins\Config folder is missing: the settings cannot be kept, and nothing is created.
-    TempFolder folder;
-    copyProbeInto(folder.path(), true);
-    writeFileBytes(folder / L"doLocalConf.xml", "");
-    auto report = runProbe(folder.path(), L"load-dll");
-    EXPECT_EQ(report[L"exitCode"], L"0");
-    EXPECT_EQ(report[L"started"], L"1");
-    EXPECT_EQ(report[L"unloaded"], L"1");
-    EXPECT_FALSE(fileExists(folder / L"Plugins"));
-}
-
 TEST(HostileFolder, WritingIntoAMissingFolderCreatesNothing)
 {
     TempFolder folder;

@@ -50,6 +50,9 @@ struct SettingsValues {
     int showTransparencyToolbarIcon;
 };
 const SettingsValues defaultValues = {0, 1, 1, 0, 0, 80, 1};
+// The two sections of a file written with the defaults, as iniSection lists them.
+const wchar_t defaultOptions[] = L"StayOnTop=0\nRememberState=1\nShowToolBarButton=1\n";
+const wchar_t defaultTransparency[] = L"Use=0\nOnlyOnLoosingFocus=0\nOpacity=80\nShowToolbarIcon=1\n";
 
 // Checks this program's own settings record against the values.
 void expectRecord(const SettingsValues& expected);
