@@ -163,7 +163,7 @@ TEST_F(ProbeFolder, TheDllKeepsItsSettingsBesideAMarkedHost)
 
 TEST_F(ProbeFolder, TheDllOfAnUnmarkedHostKeepsItsSettingsInApplicationData)
 {
-    // The only test that writes into the application-data folder; it puts back what it found.
+    // One of the two tests that write into the application-data folder; each puts back what it found.
     placeProbe(false, true);
     std::wstring ini = applicationDataConfig() + L"\\Aloftly.ini";
     ApplicationDataLevels levels;
