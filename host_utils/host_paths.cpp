@@ -9,6 +9,9 @@
 // Fixed by the first call of getPluginConfigFile for the rest of the process.
 static wchar_t settingsFilePath[MAX_PATH];
 static BOOL settingsFilePathReady = 0;
+// The length of the folder at the start of settingsFilePath under which createPluginConfigFolder may
+// make folders: the host's folder or the application-data folder; 0 when the host named the folder.
+static size_t settingsRootLength = 0;
 
 wchar_t compactNameBuffer[MAX_PATH];
 
@@ -53,11 +56,13 @@ const wchar_t* getCurrentExtension()
     return askHost(NPPM_GETEXTPART, currentExtensionBuffer);
 }
 
-// The folder of the host's executable, in a buffer of MAX_PATH characters.
-static void writeHostFolder(wchar_t* buffer)
+// The folder of the host's executable, in a buffer of MAX_PATH characters; FALSE when the
+// executable's path could not be had whole.
+static BOOL writeHostFolder(wchar_t* buffer)
 {
-    GetModuleFileNameW(GetModuleHandleW(nullptr), buffer, MAX_PATH);
+    DWORD length = GetModuleFileNameW(GetModuleHandleW(nullptr), buffer, MAX_PATH);
     PathRemoveFileSpecW(buffer);
+    return length > 0 && length < MAX_PATH;
 }
 
 const wchar_t* getPluginConfigFile(const wchar_t* name)
@@ -66,21 +71,53 @@ const wchar_t* getPluginConfigFile(const wchar_t* name)
         return settingsFilePath;
 
     SendMessageW(hostData._nppHandle, NPPM_GETPLUGINSCONFIGDIR, MAX_PATH, (LPARAM)settingsFilePath);
+    BOOL built = TRUE;
     if (settingsFilePath[0] == 0) {
         const wchar_t* folder;
         if (isLocalConfig()) {
-            writeHostFolder(settingsFilePath);
+            built = writeHostFolder(settingsFilePath);
             folder = L"Plugins\\Config";
         } else {
-            SHGetSpecialFolderPathW(nullptr, settingsFilePath, CSIDL_APPDATA, FALSE);
+            built = SHGetSpecialFolderPathW(nullptr, settingsFilePath, CSIDL_APPDATA, FALSE);
             folder = L"Notepad++\\Plugins\\Config";
         }
-        PathAppendW(settingsFilePath, folder);
+        settingsRootLength = wcslen(settingsFilePath);
+        built = built && PathAppendW(settingsFilePath, folder);
     }
-    PathAppendW(settingsFilePath, name);
-    PathAddExtensionW(settingsFilePath, L".ini");
+    built = built && PathAppendW(settingsFilePath, name);
+    // A name with an extension of its own gets no ".ini"; otherwise ".ini" must fit.
+    built = built && (*PathFindExtensionW(settingsFilePath) || PathAddExtensionW(settingsFilePath, L".ini"));
+    if (!built) {
+        // A path cut short names some other file (".ini" in the Windows folder, the name without
+        // its extension): rather no path, so that nothing is read or written.
+        settingsFilePath[0] = 0;
+        settingsRootLength = 0;
+    }
     settingsFilePathReady = 1;
     return settingsFilePath;
+}
+
+void createPluginConfigFolder()
+{
+    if (!settingsFilePathReady || settingsRootLength == 0)
+        return;
+    wchar_t folder[MAX_PATH];
+    lstrcpynW(folder, settingsFilePath, MAX_PATH);
+    PathRemoveFileSpecW(folder);
+    if (wcslen(folder) <= settingsRootLength || PathIsDirectoryW(folder))
+        return;
+    // Each level below the root, from the top down; where one exists already, CreateDirectoryW
+    // fails and changes nothing.
+    for (size_t end = settingsRootLength + 1;; end++) {
+        wchar_t kept = folder[end];
+        if (kept != L'\\' && kept != 0)
+            continue;
+        folder[end] = 0;
+        CreateDirectoryW(folder, nullptr);
+        folder[end] = kept;
+        if (kept == 0)
+            return;
+    }
 }
 
 BOOL isLocalConfig()

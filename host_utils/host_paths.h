@@ -9,8 +9,13 @@ const wchar_t* getFullCurrentPathCopy();
 const wchar_t* getCurrentDirectory();
 const wchar_t* getCurrentExtension();
 
-// The settings file's full path, fixed at the first call for the life of the process.
+// The settings file's full path, fixed at the first call for the life of the process; the empty
+// text when the path does not fit in MAX_PATH characters.
 const wchar_t* getPluginConfigFile(const wchar_t* name);
+// Makes the settings file's folder where it is missing, with its missing parents, but only below the
+// host's folder or the application-data folder that the path was built under (not a folder that the
+// host named). A folder that cannot be made is left to the write into it to fail.
+void createPluginConfigFolder();
 BOOL isLocalConfig();
 const wchar_t* getPluginsDirectory();
 const wchar_t* getCompactNameConfigFile();

@@ -1,7 +1,11 @@
-// Hostile settings files: the user may write anything into the INI file. Each case must load the
-// values that the profile functions give (these are the answers of Wine's), write back what it can
-// and never crash. Every case runs twice: on this program's copy of the code, where the record is
-// read directly, and through the real DLL in the test host, where the file after unload shows it.
+// Hostile settings files: the user may write anything into the INI file. What a value reads as
+// is the platform's business (huge numbers, byte-order marks, odd lines), so each case takes it from
+// the platform's profile functions, read before the plugin reads the file; on top of that the
+// plugin's own rules must hold: a flag is 1 for any nonzero number, a missing key has its default,
+// StayOnTop is off without RememberState, and what it writes back is its own format (0 or 1, the
+// opacity as a signed decimal number). Every case runs twice: on this program's copy of the code,
+// where the record is read directly, and through the real DLL in the test host, where the file
+// after unload shows it. None may crash.
 #include "settings_support.h"
 #include "test_host.h"
 #include "host_utils/host_paths.h"
@@ -10,13 +14,6 @@
 #include <string>
 
 namespace {
-
-SettingsValues withOpacity(unsigned opacity)
-{
-    SettingsValues loaded = defaultValues;
-    loaded.opacity = opacity;
-    return loaded;
-}
 
 std::string utf16(const std::string& ascii, bool byteOrderMark)
 {
@@ -36,50 +33,43 @@ std::string longLine(char c, size_t length)
 struct HostileFile {
     const char* what;
     std::string bytes;
-    SettingsValues loaded;
 };
 
 const std::string allSeven = "[Options]\r\nStayOnTop=1\r\nRememberState=1\r\nShowToolBarButton=0\r\n"
                              "[Transparency]\r\nUse=1\r\nOnlyOnLoosingFocus=1\r\nOpacity=35\r\nShowToolbarIcon=0\r\n";
-const SettingsValues allSevenLoaded = {1, 1, 0, 1, 1, 35, 0};
 
 const HostileFile hostileFiles[] = {
-    {"an empty file", "", defaultValues},
+    {"an empty file", ""},
     {"text instead of numbers",
-     "[Options]\r\nStayOnTop=yes\r\nShowToolBarButton=off\r\n[Transparency]\r\nUse=on\r\nOpacity=high\r\n",
-     {0, 1, 0, 0, 0, 0, 1}},
-    {"text for RememberState turns always-on-top off", "[Options]\r\nStayOnTop=1\r\nRememberState=never\r\n",
-     {0, 0, 1, 0, 0, 80, 1}},
-    {"digits followed by text", "[Transparency]\r\nOpacity=55percent\r\n", withOpacity(55)},
-    {"4294967295", "[Transparency]\r\nOpacity=4294967295\r\n", withOpacity(4294967295u)},
-    {"a negative opacity", "[Transparency]\r\nOpacity=-20\r\n", withOpacity(4294967276u)},
-    {"a negative flag", "[Options]\r\nRememberState=-1\r\nStayOnTop=-1\r\n", {1, 1, 1, 0, 0, 80, 1}},
-    {"2147483648", "[Transparency]\r\nOpacity=2147483648\r\n", withOpacity(2147483648u)},
-    {"4294967296 wraps to 0", "[Transparency]\r\nOpacity=4294967296\r\n", withOpacity(0)},
-    {"a huge number wraps", "[Transparency]\r\nOpacity=99999999999999999999\r\n", withOpacity(1661992959u)},
-    {"hexadecimal", "[Transparency]\r\nOpacity=0x20\r\n", withOpacity(32)},
-    {"blanks around the value", "[Transparency]\r\nOpacity =  42  \r\n", withOpacity(42)},
-    {"an empty value takes the default", "[Transparency]\r\nOpacity=\r\n", withOpacity(80)},
-    {"names in another case", "[options]\r\nstayontop=1\r\n[TRANSPARENCY]\r\nOPACITY=33\r\n", {1, 1, 1, 0, 0, 33, 1}},
-    {"a UTF-8 byte-order mark (Wine reads the mark and keeps it)", "\xEF\xBB\xBF" + allSeven, allSevenLoaded},
-    {"UTF-16 with a byte-order mark", utf16(allSeven, true), allSevenLoaded},
-    // Without its mark Wine takes it for 8-bit text and finds no key; the unload then rewrites the
-    // whole file as 8-bit text with the defaults.
-    {"UTF-16 without a byte-order mark", utf16(allSeven, false), defaultValues},
-    {"a duplicated key: the first counts", "[Transparency]\r\nOpacity=30\r\nOpacity=60\r\n", withOpacity(30)},
-    {"a duplicated section: the first counts", "[Transparency]\r\nOpacity=30\r\n[Transparency]\r\nOpacity=60\r\n",
-     withOpacity(30)},
-    {"keys outside any section", "StayOnTop=1\r\nOpacity=10\r\n", defaultValues},
-    {"the Options section missing", "[Transparency]\r\nUse=1\r\n", {0, 1, 1, 1, 0, 80, 1}},
-    {"sections spelt otherwise", "[Option]\r\nStayOnTop=1\r\n[Transparancy]\r\nOpacity=10\r\n", defaultValues},
-    {"a very long line before the sections", longLine(';', 200000) + "\r\n" + allSeven, allSevenLoaded},
-    {"a very long value", "[Transparency]\r\nOpacity=" + longLine('7', 100000) + "\r\nUse=1\r\n",
-     {0, 1, 1, 1, 0, 3519487089u, 1}},   // Wine reads 29 digits and wraps
+     "[Options]\r\nStayOnTop=yes\r\nShowToolBarButton=off\r\n[Transparency]\r\nUse=on\r\nOpacity=high\r\n"},
+    {"StayOnTop=1 with text for RememberState", "[Options]\r\nStayOnTop=1\r\nRememberState=never\r\n"},
+    {"digits followed by text", "[Transparency]\r\nOpacity=55percent\r\n"},
+    {"4294967295", "[Transparency]\r\nOpacity=4294967295\r\n"},
+    {"a negative opacity", "[Transparency]\r\nOpacity=-20\r\n"},
+    {"a negative flag", "[Options]\r\nRememberState=-1\r\nStayOnTop=-1\r\n"},
+    {"flags beyond 1 (256 has no bit in the low byte)",
+     "[Options]\r\nShowToolBarButton=2\r\n[Transparency]\r\nUse=7\r\nShowToolbarIcon=256\r\n"},
+    {"2147483648", "[Transparency]\r\nOpacity=2147483648\r\n"},
+    {"4294967296", "[Transparency]\r\nOpacity=4294967296\r\n"},
+    {"a number of 20 digits", "[Transparency]\r\nOpacity=99999999999999999999\r\n"},
+    {"hexadecimal", "[Transparency]\r\nOpacity=0x20\r\n"},
+    {"blanks around the value", "[Transparency]\r\nOpacity =  42  \r\n"},
+    {"an empty value", "[Transparency]\r\nOpacity=\r\n"},
+    {"names in another case", "[options]\r\nstayontop=1\r\n[TRANSPARENCY]\r\nOPACITY=33\r\n"},
+    {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + allSeven},
+    {"UTF-16 with a byte-order mark", utf16(allSeven, true)},
+    {"UTF-16 without a byte-order mark", utf16(allSeven, false)},
+    {"a duplicated key", "[Transparency]\r\nOpacity=30\r\nOpacity=60\r\n"},
+    {"a duplicated section", "[Transparency]\r\nOpacity=30\r\n[Transparency]\r\nOpacity=60\r\n"},
+    {"keys outside any section", "StayOnTop=1\r\nOpacity=10\r\n"},
+    {"the Options section missing", "[Transparency]\r\nUse=1\r\n"},
+    {"sections spelt otherwise", "[Option]\r\nStayOnTop=1\r\n[Transparancy]\r\nOpacity=10\r\n"},
+    {"a very long line before the sections", longLine(';', 200000) + "\r\n" + allSeven},
+    {"a very long value", "[Transparency]\r\nOpacity=" + longLine('7', 100000) + "\r\nUse=1\r\n"},
     {"a very long key and section name",
-     "[" + longLine('S', 70000) + "]\r\n" + longLine('K', 70000) + "=1\r\n[Transparency]\r\nOpacity=61\r\n",
-     withOpacity(61)},
-    {"bytes that are no text", std::string("\x00\x01\xFF[Options\x00]\r\n=\r\n==\r\n[\r\n]\r\n\x80\x81", 22), defaultValues},
-    {"only line feeds", "[Options]\nStayOnTop=1\n[Transparency]\nOpacity=12\n", {1, 1, 1, 0, 0, 12, 1}},
+     "[" + longLine('S', 70000) + "]\r\n" + longLine('K', 70000) + "=1\r\n[Transparency]\r\nOpacity=61\r\n"},
+    {"bytes that are no text", std::string("\x00\x01\xFF[Options\x00]\r\n=\r\n==\r\n[\r\n]\r\n\x80\x81", 22)},
+    {"only line feeds", "[Options]\nStayOnTop=1\n[Transparency]\nOpacity=12\n"},
 };
 
 class HostileSettingsFile : public ::testing::Test {
@@ -101,13 +91,26 @@ protected:
 
 TEST_F(HostileSettingsFile, LoadsWhatTheProfileFunctionsGive)
 {
+    // The cases must reach each rule, whatever the platform makes of them.
+    int flagsBeyondOne = 0, missingKeys = 0, stayOnTopDropped = 0;
     for (const HostileFile& file : hostileFiles) {
         SCOPED_TRACE(file.what);
         writeFileBytes(inProcessIniPath(), file.bytes);
+        PlatformReading reading = readAsThePlatform(inProcessIniPath());
+        SCOPED_TRACE(describe(reading));
         settings = Settings();
         loadSettings();
-        expectRecord(file.loaded);
+        expectRecord(loadedFrom(reading));
+
+        for (int i = 0; i < 7; i++) {
+            flagsBeyondOne += i != 5 && reading.numbers[i] > 1;
+            missingKeys += reading.texts[i] == L"<missing>";
+        }
+        stayOnTopDropped += reading.numbers[0] != 0 && reading.numbers[1] == 0;
     }
+    EXPECT_GT(flagsBeyondOne, 0);
+    EXPECT_GT(missingKeys, 0);
+    EXPECT_GT(stayOnTopDropped, 0);
 }
 
 TEST_F(HostileSettingsFile, TheDllWritesBackWhatItLoaded)
@@ -115,9 +118,11 @@ TEST_F(HostileSettingsFile, TheDllWritesBackWhatItLoaded)
     for (const HostileFile& file : hostileFiles) {
         SCOPED_TRACE(file.what);
         writeFileBytes(pluginIniPath(), file.bytes);
+        PlatformReading reading = readAsThePlatform(pluginIniPath());
+        SCOPED_TRACE(describe(reading));
         ASSERT_TRUE(hostStart(pluginPathBesideExe().c_str()));
         hostShutdown();
-        expectFile(pluginIniPath(), file.loaded);
+        expectFile(pluginIniPath(), loadedFrom(reading));
     }
 }
 
@@ -197,19 +202,6 @@ TEST_F(HostileSettingsFile, AFolderInsteadOfTheFileGivesTheDefaults)
     saveSettings();
     EXPECT_TRUE(GetFileAttributesW(inProcessIniPath().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     RemoveDirectoryW(inProcessIniPath().c_str());
-}
-
-TEST(HostileFolder, TheDllDoesNotCreateAMissingFolder)
-{
-    // A marked host whose Plugins\Config folder is missing: the settings cannot be kept, and nothing is created.
-    TempFolder folder;
-    copyProbeInto(folder.path(), true);
-    writeFileBytes(folder / L"doLocalConf.xml", "");
-    auto report = runProbe(folder.path(), L"load-dll");
-    EXPECT_EQ(report[L"exitCode"], L"0");
-    EXPECT_EQ(report[L"started"], L"1");
-    EXPECT_EQ(report[L"unloaded"], L"1");
-    EXPECT_FALSE(fileExists(folder / L"Plugins"));
 }
 
 TEST(HostileFolder, WritingIntoAMissingFolderCreatesNothing)

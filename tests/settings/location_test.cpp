@@ -20,6 +20,50 @@ std::wstring applicationDataConfig()
     return applicationDataFolder() + L"\\Notepad++\\Plugins\\Config";
 }
 
+// The check marks that the probe reports for the defaults, entries 0, 1, 2, 4, 5 and 7.
+const wchar_t defaultChecks[] = L"011001";
+
+// Puts back, when it ends, the application-data levels of the settings folder that were missing when it began.
+class ApplicationDataLevels {
+public:
+    ApplicationDataLevels()
+    {
+        for (const wchar_t* part : {L"\\Notepad++", L"\\Notepad++\\Plugins", L"\\Notepad++\\Plugins\\Config"}) {
+            std::wstring path = applicationDataFolder() + part;
+            if (!fileExists(path)) {
+                firstMissing = path;
+                break;
+            }
+        }
+    }
+    ~ApplicationDataLevels()
+    {
+        if (firstMissing.empty())
+            return;
+        std::error_code error;
+        std::filesystem::remove_all(firstMissing, error);
+    }
+    bool configMissing() const { return !firstMissing.empty(); }
+
+private:
+    std::wstring firstMissing;
+};
+
+// A folder below base whose path has exactly that many characters.
+std::wstring folderOfLength(const std::wstring& base, size_t length)
+{
+    std::wstring path = base;
+    while (path.size() < length) {
+        size_t left = length - path.size();
+        size_t take = left - 1 < 100 ? left - 1 : 100;
+        if (left - 1 - take == 1)
+            take--;   // the last part needs a character after its backslash
+        path += L"\\" + std::wstring(take, L'd');
+    }
+    makeFolder(path);
+    return path;
+}
+
 class ProbeFolder : public ::testing::Test {
 protected:
     TempFolder folder;
@@ -69,20 +113,25 @@ TEST_F(ProbeFolder, ANameWithAnExtensionGetsNoIni)
 TEST(HostConfigFolder, AHostThatAnswersGivesItsFolder)
 {
     // The probe's folder carries the marker, which must not matter once the host answers.
+    // Answers of 247 characters and more: the full path has 259 characters with 247, the most that
+    // fits; with 248 to 251 "\\Aloftly" fits and ".ini" does not; with 252 not even the name fits.
+    const std::wstring fits = L"C:\\" + std::wstring(244, L'a');
+    const std::wstring extensionTooLong = L"C:\\" + std::wstring(245, L'a');
+    const std::wstring nameTooLong = L"C:\\" + std::wstring(250, L'a');
+    const std::wstring byMarker = L"<the marker rule's path>";
     struct Case {
-        const wchar_t* answer;   // "-": the host leaves the buffer untouched
-        const wchar_t* expected; // null: the marker rule's path
+        std::wstring answer;   // "-": the host leaves the buffer untouched
+        std::wstring expected;
     } cases[] = {
         {L"C:\\HostConfig", L"C:\\HostConfig\\Aloftly.ini"},
         {L"C:\\HostConfig\\", L"C:\\HostConfig\\Aloftly.ini"},
         {L"C:\\Folder With Blanks\\plugins\\Config", L"C:\\Folder With Blanks\\plugins\\Config\\Aloftly.ini"},
-        {L"\"\"", nullptr},
-        // Too long for the name: the platform's join fails and empties the buffer, the extension stands alone.
-        {L"C:\\aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-         L"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-         L"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
-         L".ini"},
-        {L"-", nullptr},
+        {L"\"\"", byMarker},
+        {fits, fits + L"\\Aloftly.ini"},
+        // No path at all rather than the path of another file (".ini" alone, or the name without ".ini").
+        {extensionTooLong, L""},
+        {nameTooLong, L""},
+        {L"-", byMarker},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(narrow(test.answer));
@@ -94,7 +143,8 @@ TEST(HostConfigFolder, AHostThatAnswersGivesItsFolder)
             answer = L"\"" + answer + L"\"";
         auto report = runProbe(folder.path(), L"host-path " + answer + L" Aloftly");
         EXPECT_EQ(report[L"exitCode"], L"0");
-        EXPECT_EQ(report[L"path"], test.expected ? test.expected : folder / L"Plugins\\Config\\Aloftly.ini");
+        ASSERT_EQ(report.count(L"path"), 1u);
+        EXPECT_EQ(report[L"path"], test.expected == byMarker ? folder / L"Plugins\\Config\\Aloftly.ini" : test.expected);
     }
 }
 
@@ -107,24 +157,17 @@ TEST_F(ProbeFolder, TheDllKeepsItsSettingsBesideAMarkedHost)
     auto report = runProbe(folder.path(), L"load-dll");
     EXPECT_EQ(report[L"started"], L"1");
     std::wstring ini = folder / L"Plugins\\Config\\Aloftly.ini";
-    EXPECT_EQ(iniSection(ini, L"Options"), L"StayOnTop=0\nRememberState=1\nShowToolBarButton=1\n");
+    EXPECT_EQ(iniSection(ini, L"Options"), defaultOptions);
     EXPECT_FALSE(fileExists(folder / L"HostAnswer\\Aloftly.ini"));
 }
 
 TEST_F(ProbeFolder, TheDllOfAnUnmarkedHostKeepsItsSettingsInApplicationData)
 {
-    // The only test that writes into the application-data folder; it puts back what it found.
+    // One of the two tests that write into the application-data folder; each puts back what it found.
     placeProbe(false, true);
     std::wstring ini = applicationDataConfig() + L"\\Aloftly.ini";
-    std::wstring createdFrom;
-    for (const wchar_t* part : {L"\\Notepad++", L"\\Notepad++\\Plugins", L"\\Notepad++\\Plugins\\Config"}) {
-        std::wstring path = applicationDataFolder() + part;
-        if (!fileExists(path)) {
-            if (createdFrom.empty())
-                createdFrom = path;
-            ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
-        }
-    }
+    ApplicationDataLevels levels;
+    makeFolder(applicationDataConfig());
     bool hadFile = fileExists(ini);
     std::string previous = readFileBytes(ini);
     writeFileBytes(ini, "[Transparency]\r\nOpacity=64\r\n");
@@ -139,10 +182,128 @@ TEST_F(ProbeFolder, TheDllOfAnUnmarkedHostKeepsItsSettingsInApplicationData)
         writeFileBytes(ini, previous);
     else
         deleteFile(ini);
-    if (!createdFrom.empty()) {
-        std::error_code error;
-        std::filesystem::remove_all(createdFrom, error);
+}
+
+TEST(LongHostFolder, NothingIsReadOrWrittenWhenThePathDoesNotFit)
+{
+    // The length of a marked host's folder: with 232, "\\Plugins\\Config\\Aloftly.ini" makes the
+    // path 259 characters long, the most that fits; with 233 to 236 the name fits and ".ini" does
+    // not; from 237 on not even the name.
+    struct Case {
+        size_t length;
+        bool fits;
+    } cases[] = {{232, true}, {233, false}, {236, false}, {237, false}, {240, false}};
+    // What a path cut short would name instead: the name without ".ini", or ".ini" in the Windows folder.
+    const std::string bait = "[Options]\r\nRememberState=0\r\nShowToolBarButton=0\r\n"
+                             "[Transparency]\r\nUse=1\r\nOnlyOnLoosingFocus=1\r\nShowToolbarIcon=0\r\n";
+    wchar_t windows[MAX_PATH] = L"";
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring looseIni = std::wstring(windows) + L"\\.ini";
+    const bool hadLooseIni = fileExists(looseIni);
+    const std::string looseIniBefore = readFileBytes(looseIni);
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.length);
+        TempFolder base;
+        std::wstring host = folderOfLength(base.path(), test.length);
+        ASSERT_EQ(host.size(), test.length);
+        makeFolder(host + L"\\Plugins\\Config");
+        copyProbeInto(host, true);
+        writeFileBytes(host + L"\\doLocalConf.xml", "");
+        std::wstring noExtension = host + L"\\Plugins\\Config\\Aloftly";
+        writeFileBytes(noExtension, bait);
+        writeFileBytes(looseIni, bait);
+
+        auto report = runProbe(host, L"load-dll");
+        EXPECT_EQ(report[L"exitCode"], L"0");
+        EXPECT_EQ(report[L"unloaded"], L"1");
+        EXPECT_EQ(report[L"checks"], defaultChecks);
+        EXPECT_EQ(readFileBytes(noExtension), bait);
+        EXPECT_EQ(readFileBytes(looseIni), bait);
+        std::wstring ini = host + L"\\Plugins\\Config\\Aloftly.ini";
+        if (test.fits) {
+            EXPECT_EQ(iniSection(ini, L"Options"), defaultOptions);
+            EXPECT_EQ(iniSection(ini, L"Transparency"), defaultTransparency);
+        } else {
+            EXPECT_FALSE(fileExists(ini));
+        }
     }
+
+    if (hadLooseIni)
+        writeFileBytes(looseIni, looseIniBefore);
+    else
+        deleteFile(looseIni);
+}
+
+TEST(MissingConfigFolder, TheDllMakesItBesideAMarkedHost)
+{
+    // A portable host made without Plugins, or with Plugins and no Config, as the host itself leaves it.
+    for (bool withPlugins : {false, true}) {
+        SCOPED_TRACE(withPlugins ? "Plugins without Config" : "no Plugins");
+        TempFolder folder;
+        copyProbeInto(folder.path(), true);
+        writeFileBytes(folder / L"doLocalConf.xml", "");
+        if (withPlugins)
+            makeFolder(folder / L"Plugins");
+        std::wstring config = folder / L"Plugins\\Config";
+
+        auto report = runProbe(folder.path(), L"load-dll " + config);
+        EXPECT_EQ(report[L"started"], L"1");
+        EXPECT_EQ(report[L"watchedWhileLoaded"], L"0") << "loading makes nothing";
+        EXPECT_EQ(iniSection(config + L"\\Aloftly.ini", L"Options"), defaultOptions);
+        EXPECT_EQ(iniSection(config + L"\\Aloftly.ini", L"Transparency"), defaultTransparency);
+    }
+}
+
+TEST(MissingConfigFolder, AFolderThatCannotBeMadeLeavesEverythingAsItWas)
+{
+    // A file where a folder of the path should be.
+    for (const wchar_t* blocked : {L"Plugins", L"Plugins\\Config"}) {
+        SCOPED_TRACE(narrow(blocked));
+        TempFolder folder;
+        copyProbeInto(folder.path(), true);
+        writeFileBytes(folder / L"doLocalConf.xml", "");
+        if (std::wstring(blocked) != L"Plugins")
+            makeFolder(folder / L"Plugins");
+        writeFileBytes(folder / blocked, "not a folder");
+
+        auto report = runProbe(folder.path(), L"load-dll");
+        EXPECT_EQ(report[L"exitCode"], L"0");
+        EXPECT_EQ(report[L"unloaded"], L"1");
+        EXPECT_EQ(readFileBytes(folder / blocked), "not a folder");
+        EXPECT_FALSE(GetFileAttributesW((folder / blocked).c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    }
+}
+
+TEST(MissingConfigFolder, TheDllMakesItInApplicationData)
+{
+    ApplicationDataLevels levels;
+    if (!levels.configMissing())
+        GTEST_SKIP() << narrow(applicationDataConfig()) << " exists already";
+    TempFolder folder;
+    copyProbeInto(folder.path(), true);
+
+    auto report = runProbe(folder.path(), L"load-dll \"" + applicationDataConfig() + L"\"");
+    EXPECT_EQ(report[L"started"], L"1");
+    EXPECT_EQ(report[L"watchedWhileLoaded"], L"0") << "loading makes nothing";
+    std::wstring ini = applicationDataConfig() + L"\\Aloftly.ini";
+    EXPECT_EQ(iniSection(ini, L"Options"), defaultOptions);
+    EXPECT_EQ(iniSection(ini, L"Transparency"), defaultTransparency);
+    EXPECT_FALSE(fileExists(folder / L"Plugins"));
+    deleteFile(ini);
+}
+
+TEST(MissingConfigFolder, AFolderThatTheHostNamesIsNotMade)
+{
+    // Only the fallback folders are made, below the host's folder or the application-data folder.
+    TempFolder folder;
+    copyProbeInto(folder.path(), false);
+    writeFileBytes(folder / L"doLocalConf.xml", "");
+    std::wstring answer = folder / L"HostAnswer\\Config";
+    auto report = runProbe(folder.path(), L"host-save " + answer);
+    EXPECT_EQ(report[L"exitCode"], L"0");
+    EXPECT_EQ(report[L"path"], answer + L"\\Aloftly.ini");
+    EXPECT_FALSE(fileExists(folder / L"HostAnswer"));
 }
 
 }

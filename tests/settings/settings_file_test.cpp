@@ -7,9 +7,6 @@
 
 namespace {
 
-const wchar_t defaultOptions[] = L"StayOnTop=0\nRememberState=1\nShowToolBarButton=1\n";
-const wchar_t defaultTransparency[] = L"Use=0\nOnlyOnLoosingFocus=0\nOpacity=80\nShowToolbarIcon=1\n";
-
 class PluginSettingsFile : public ::testing::Test {
 protected:
     void SetUp() override { deleteFile(pluginIniPath()); }

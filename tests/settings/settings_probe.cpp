@@ -4,12 +4,17 @@
 //   settings_probe path NAME [NAME2]      getPluginConfigFile before setInfo (then again with NAME2)
 //   settings_probe host-path FOLDER NAME  the same after setInfo, the host answering FOLDER ("-": no answer)
 //   settings_probe queries                the five host queries before the host ever answered
-//   settings_probe load-dll               the test host loads and frees Aloftly.dll beside this program,
-//                                         answering HostAnswer beside it for the plugins' configuration folder
+//   settings_probe load-dll [WATCHED]     the test host loads and frees Aloftly.dll beside this program,
+//                                         answering HostAnswer beside it for the plugins' configuration folder;
+//                                         reports the check marks of the option entries as loaded and
+//                                         whether the folder WATCHED existed while the DLL was loaded
+//   settings_probe host-save FOLDER       this program's copy of the settings code loads and saves after
+//                                         setInfo, the host answering FOLDER
 #include "test_host.h"
 #include "host_folders.h"
 #include "host_utils/host_exports.h"
 #include "host_utils/host_paths.h"
+#include "plugin/settings.h"
 #include <stdio.h>
 #include <string>
 
@@ -60,6 +65,16 @@ int wmain(int argc, wchar_t** argv)
         setInfoWithTestHost();
         report(L"path", getPluginConfigFile(argv[3]));
         hostDestroyWindow();
+    } else if (mode == L"host-save" && argc > 2) {
+        if (!hostCreateWindow())
+            return 2;
+        hostSetPluginsConfigDir(argv[2]);
+        setInfoWithTestHost();
+        // Fixes the path with the name that the DLL would give (this program has no version resource).
+        report(L"path", getPluginConfigFile(L"Aloftly"));
+        loadSettings();
+        saveSettings();
+        hostDestroyWindow();
     } else if (mode == L"queries") {
         if (!hostCreateWindow())
             return 2;
@@ -75,6 +90,14 @@ int wmain(int argc, wchar_t** argv)
         hostSetPluginsConfigDir((folderOfExe() + L"\\HostAnswer").c_str());
         bool started = hostStart(pluginPathBesideExe().c_str());
         report(L"started", started ? L"1" : L"0");
+        // Entries 0, 1, 2, 4, 5 and 7: StayOnTop, RememberState, ShowToolBarButton, Use,
+        // OnlyOnLoosingFocus and ShowToolbarIcon as loaded.
+        std::wstring checks;
+        for (int entry : {0, 1, 2, 4, 5, 7})
+            checks += hostMenuItemChecked(hostCommandId(entry)) ? L'1' : L'0';
+        report(L"checks", checks);
+        if (argc > 2)
+            report(L"watchedWhileLoaded", GetFileAttributesW(argv[2]) != INVALID_FILE_ATTRIBUTES ? L"1" : L"0");
         hostShutdown();
         report(L"unloaded", L"1");
     } else {

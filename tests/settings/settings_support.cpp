@@ -169,6 +169,56 @@ std::map<std::wstring, std::wstring> runProbe(const std::wstring& folder, const 
     return found;
 }
 
+namespace {
+
+struct SettingsKey {
+    const wchar_t* section;
+    const wchar_t* key;
+    int defaultValue;
+};
+
+const SettingsKey settingsKeys[7] = {
+    {L"Options", L"StayOnTop", 0},           {L"Options", L"RememberState", 1},
+    {L"Options", L"ShowToolBarButton", 1},   {L"Transparency", L"Use", 0},
+    {L"Transparency", L"OnlyOnLoosingFocus", 0}, {L"Transparency", L"Opacity", 80},
+    {L"Transparency", L"ShowToolbarIcon", 1},
+};
+
+}
+
+PlatformReading readAsThePlatform(const std::wstring& path)
+{
+    PlatformReading reading;
+    for (int i = 0; i < 7; i++) {
+        const SettingsKey& key = settingsKeys[i];
+        reading.texts[i] = iniText(path, key.section, key.key);
+        reading.numbers[i] = GetPrivateProfileIntW(key.section, key.key, key.defaultValue, path.c_str());
+    }
+    return reading;
+}
+
+SettingsValues loadedFrom(const PlatformReading& reading)
+{
+    const unsigned* n = reading.numbers;
+    SettingsValues loaded = {n[0] != 0, n[1] != 0, n[2] != 0, n[3] != 0, n[4] != 0, n[5], n[6] != 0};
+    if (!loaded.rememberState)
+        loaded.stayOnTop = 0;
+    return loaded;
+}
+
+std::string describe(const PlatformReading& reading)
+{
+    std::string text;
+    for (int i = 0; i < 7; i++) {
+        std::wstring shown = reading.texts[i];
+        if (shown.size() > 32)
+            shown = shown.substr(0, 32) + L"... (" + std::to_wstring(shown.size()) + L" read)";
+        text += narrow(std::wstring(settingsKeys[i].key) + L"=" + shown + L" -> " +
+                       std::to_wstring(reading.numbers[i]) + L"\n");
+    }
+    return text;
+}
+
 void expectRecord(const SettingsValues& expected)
 {
     EXPECT_EQ(settings.stayOnTop, expected.stayOnTop);

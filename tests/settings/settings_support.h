@@ -50,6 +50,24 @@ struct SettingsValues {
     int showTransparencyToolbarIcon;
 };
 const SettingsValues defaultValues = {0, 1, 1, 0, 0, 80, 1};
+// The two sections of a file written with the defaults, as iniSection lists them.
+const wchar_t defaultOptions[] = L"StayOnTop=0\nRememberState=1\nShowToolBarButton=1\n";
+const wchar_t defaultTransparency[] = L"Use=0\nOnlyOnLoosingFocus=0\nOpacity=80\nShowToolbarIcon=1\n";
+
+// The seven keys of a file as the platform's profile functions read them: each key's text
+// (GetPrivateProfileStringW, "<missing>" when absent) and number (GetPrivateProfileIntW with the key's
+// default when missing, 0 1 1 0 0 80 1), in the order StayOnTop, RememberState, ShowToolBarButton,
+// Use, OnlyOnLoosingFocus, Opacity, ShowToolbarIcon.
+struct PlatformReading {
+    std::wstring texts[7];
+    unsigned numbers[7];
+};
+PlatformReading readAsThePlatform(const std::wstring& path);
+// What the plugin must load from such a reading: a flag is 1 for any nonzero number, the opacity is
+// the number as it is, and StayOnTop is 0 when RememberState is.
+SettingsValues loadedFrom(const PlatformReading& reading);
+// The reading, one "Key=text -> number" each, for test messages.
+std::string describe(const PlatformReading& reading);
 
 // Checks this program's own settings record against the values.
 void expectRecord(const SettingsValues& expected);
