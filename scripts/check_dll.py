@@ -5,9 +5,9 @@ opacity dialog and the three icons. Checks too that the DLL is stripped (no symb
 sections, no CodeView record) and that the code of our own objects, the routines that no command
 calls included, is all in it although the linker dropped the unused sections of the libraries.
 
-usage: check_dll.py DLL x64|arm64 VERSION [OBJECT_DIR]
-  VERSION as in CMakeLists.txt, e.g. 1.4.2; OBJECT_DIR holds the DLL's own objects (default: the
-  build's CMakeFiles/aloftly_code.dir beside the DLL).
+usage: check_dll.py DLL x64|arm64 VERSION [OBJECT_LIST]
+  VERSION as in CMakeLists.txt, e.g. 1.4.2; OBJECT_LIST names the DLL's own objects, one a line
+  (default: the build's aloftly_objects.txt beside the DLL).
 """
 import os
 import re
@@ -184,13 +184,18 @@ def check_stripped(checks, image):
     checks.check(IMAGE_DEBUG_TYPE_CODEVIEW not in kinds, "no CodeView record in the debug directory")
 
 
-def check_own_code(checks, image, object_dir):
+def check_own_code(checks, image, object_list):
     """Every non-COMDAT code section of our objects (each holds its object's out-of-line functions)
     and the section of each sampled routine must be in the image's code, byte for byte outside the
     fields that the linker patches."""
-    objects = sorted(os.path.join(root, name) for root, _, names in os.walk(object_dir)
-                     for name in names if name.endswith((".obj", ".o")))
-    checks.check(bool(objects), "our objects found", object_dir)
+    objects = []
+    if os.path.isfile(object_list):
+        with open(object_list) as f:
+            objects = [line.strip() for line in f if line.strip()]
+    missing = [path for path in objects if not os.path.isfile(path)]
+    checks.check(objects and not missing, "our objects found", object_list if not objects else ", ".join(missing))
+    objects = [path for path in objects if path not in missing]
+    base = os.path.commonpath(objects) if len(objects) > 1 else ""
     code = [s["data"] for s in image.sections if s["flags"] & (IMAGE_SCN_CNT_CODE | IMAGE_SCN_MEM_EXECUTE)]
     prefixes = {mangled_prefix(r): r for r in UNCALLED_ROUTINES}
     routines = {}  # sampled routine: whether its section is in the image
@@ -214,7 +219,7 @@ def check_own_code(checks, image, object_dir):
             section = obj.sections[index]
             found[index] = any(code_pattern(section, obj.machine).search(part) for part in code)
             functions = names.get(index, [])
-            checks.check(found[index], f"our code in the DLL: {os.path.relpath(path, object_dir)} {section['name']}",
+            checks.check(found[index], f"our code in the DLL: {os.path.relpath(path, base)} {section['name']}",
                          "missing; it holds " + ", ".join(functions[:5]))
             present.append(found[index])
             size += len(section["data"])
@@ -242,7 +247,7 @@ class Checks:
 
 def main():
     dll, arch, version = sys.argv[1], sys.argv[2], sys.argv[3]
-    object_dir = sys.argv[4] if len(sys.argv) > 4 else os.path.join(os.path.dirname(dll), "CMakeFiles", "aloftly_code.dir")
+    object_list = sys.argv[4] if len(sys.argv) > 4 else os.path.join(os.path.dirname(dll), "aloftly_objects.txt")
     if not os.path.isfile(dll):
         print(f"{arch}: 0 passed, 1 failed ({dll} is missing)")
         return 1
@@ -253,7 +258,7 @@ def main():
         data = f.read()
     image = Coff(data, struct.unpack_from("<I", data, 0x3C)[0] + 4)
     check_stripped(checks, image)
-    check_own_code(checks, image, object_dir)
+    check_own_code(checks, image, object_list)
 
     headers = readobj("--file-headers", dll)
     m = re.search(r"^\s*Machine: (\S+)", headers, re.M)
