@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release DLLs for x64 (mingw-w64) and ARM64 (Zig), checks them, puts them into
-# dist/<x64|arm64>/Aloftly.dll, packs them into dist/Aloftly-<version>-<x64|arm64>.zip with a
+# Builds the release DLLs for x64 (mingw-w64) and ARM64 (Zig), checks them, prints their sizes
+# against their goals, puts them into dist/<x64|arm64>/Aloftly.dll, packs them into dist/Aloftly-<version>-<x64|arm64>.zip with a
 # .sha256 file each, and shows what the test host sees of the x64 one.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,10 +20,18 @@ version=$(project_version "$x64_dir")
 check_dll "$x64_dir/Aloftly.dll" x64 "$version"
 check_dll "$arm64_dir/Aloftly.dll" arm64 "$version"
 
+# Size goals of the shipped DLLs, in bytes: under 200 KB for x64 and under 300 KB for ARM64.
+x64_goal=200000
+arm64_goal=300000
+
 # The plugin manager wants Aloftly.dll at the zip's root and knows a release by its zip's SHA-256.
 mkdir -p dist
 for arch in x64 arm64; do
-    dir_var=${arch}_dir
+    dir_var=${arch}_dir goal_var=${arch}_goal
+    size=$(stat -c %s "${!dir_var}/Aloftly.dll")
+    verdict="meets its goal"
+    (( size < ${!goal_var} )) || verdict="MISSES its goal"
+    echo "$arch Aloftly.dll: $size bytes, $verdict (under ${!goal_var} bytes)"
     zip_name="Aloftly-$version-$arch.zip"
     rm -f "dist/$zip_name" "dist/$zip_name.sha256"
     mkdir -p "dist/$arch"

@@ -11,6 +11,7 @@ enable_language(ASM)
 add_library(zig_unwind STATIC ${ALOFTLY_UNWIND_SOURCES} ${ALOFTLY_UNWIND_ASM})
 target_include_directories(zig_unwind PRIVATE ${ALOFTLY_UNWIND_DIR}/include)
 target_compile_definitions(zig_unwind PRIVATE _LIBUNWIND_HIDE_SYMBOLS _LIBUNWIND_IS_NATIVE_ONLY)
-target_compile_options(zig_unwind PRIVATE -funwind-tables -fvisibility=hidden
+# Each function and datum in a section of its own, so that the linker can drop what nothing calls.
+target_compile_options(zig_unwind PRIVATE -funwind-tables -fvisibility=hidden -ffunction-sections -fdata-sections
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 link_libraries(zig_unwind)
