@@ -17,6 +17,7 @@ wchar_t* trimChar(wchar_t* text, wchar_t ch);
 // Replaces every occurrence of token (found without regard to case) from left to right in a buffer of
 // capacity characters; returns text. Returns null for a null argument, a text not terminated within
 // capacity, or a replacement that would not fit: the text then holds the replacements made before it.
+// Also null, with the text unchanged, when the memory to build the result in cannot be had.
 wchar_t* replaceAllInPlace(wchar_t* text, const wchar_t* token, const wchar_t* replacement, size_t capacity);
 // The template with $fullpath$, $dir$, $name$, $ext$, $word$, $firstline$, $nppdir$, $pdir$, $cdir$, $wdir$,
 // $date$, $time$ and %NAME% environment variables replaced; a buffer of its own, valid until the next call.

@@ -1,6 +1,7 @@
 // replaceAllInPlace pinned down: a table of written-out results (overlaps, empty and long replacements,
 // the edges of the capacity), then many generated cases compared with a plain model of its rules.
 #include "host_utils/text_utils.h"
+#include "refusing_allocator.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -172,6 +173,44 @@ TEST(ReplaceAllResults, GeneratedCasesFollowTheRules)
     EXPECT_EQ(checked, 20000);
 }
 
+// Long texts with matches far apart, at every distance from each other around powers of two, where a search
+// that looks at the text a stretch at a time could miss a match that crosses from one stretch into the next.
+TEST(ReplaceAllResults, MatchesFarApartFollowTheRules)
+{
+    std::mt19937 random(613);
+    const std::wstring tokens[] = {L"a", L"aB", L"ab$", L"abAB$ba"};
+    int checked = 0, cases = 0;
+    for (const std::wstring& token : tokens) {
+        for (size_t power = 32; power <= 16384; power *= 2) {
+            for (size_t gap : {power - 8, power - 2, power - 1, power, power + 1, power + 5}) {
+                // Gaps of filler, each followed by the token in another case or by a token cut short.
+                std::wstring text;
+                for (int piece = 0; piece < 4; piece++) {
+                    text += std::wstring(gap - std::min(gap, token.size()), L'.');
+                    std::wstring spelled = token;
+                    for (wchar_t& c : spelled)
+                        if (random() % 2 && c >= L'a' && c <= L'z')
+                            c = (wchar_t)(c - L'a' + L'A');
+                    if (random() % 4 == 0)
+                        spelled.pop_back();
+                    text += spelled;
+                }
+                std::wstring replacement = std::wstring(random() % 9, L'r');
+                size_t capacity = text.size() + 1 + random() % 24;
+                cases++;
+                Outcome expected = model(text, token, replacement, capacity);
+                Outcome got = replaceIn(text, token, replacement, capacity);
+                if (got == expected)
+                    checked++;
+                else
+                    ADD_FAILURE() << "token of " << token.size() << ", gap " << gap << ": got " << got
+                                  << ", expected " << expected;
+            }
+        }
+    }
+    EXPECT_EQ(checked, cases);
+}
+
 TEST(ReplaceAllResults, ManyMatchesInALongText)
 {
     std::wstring text = repeated(L"ab$X$", 20000);
@@ -180,6 +219,29 @@ TEST(ReplaceAllResults, ManyMatchesInALongText)
     EXPECT_EQ(replaceIn(text, L"$x$", L"value", fits - 1),
               (Outcome{false, repeated(L"abvalue", 19999) + L"ab$X$"}));
     EXPECT_EQ(replaceIn(text, L"$x$", L"", text.size() + 1), (Outcome{true, repeated(L"ab", 20000)}));
+}
+
+TEST(ReplaceAllResults, WithoutMemoryGivesNullAndLeavesTheTextWhole)
+{
+    std::vector<wchar_t> buffer(64 + guardLength, guardMark);
+    wcscpy(buffer.data(), L"aXbXc");
+    wchar_t* result;
+    int requests;
+    {
+        AllocationRefusal refusal(1);
+        result = replaceAllInPlace(buffer.data(), L"x", L"123", 64);
+        requests = refusal.requests();
+    }
+    EXPECT_EQ(result, nullptr);
+    EXPECT_GE(requests, 1) << "the routine needs memory to replace";
+    // No replacement is half made: the text is the one before the call, terminated.
+    EXPECT_STREQ(buffer.data(), L"aXbXc");
+    for (size_t i = 64; i < buffer.size(); i++)
+        EXPECT_EQ(buffer[i], guardMark) << i;
+
+    // With memory again, the same call replaces everything.
+    EXPECT_EQ(replaceAllInPlace(buffer.data(), L"x", L"123", 64), buffer.data());
+    EXPECT_STREQ(buffer.data(), L"a123b123c");
 }
 
 }  // namespace
