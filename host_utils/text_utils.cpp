@@ -3,6 +3,7 @@
 #include "host_utils/host_paths.h"
 #include <shlwapi.h>
 #include <algorithm>
+#include <limits.h>
 #include <new>
 #include <stdint.h>
 #include <string.h>
@@ -163,10 +164,10 @@ const wchar_t* getFirstLine()
 
     HWND editor = getScintillaHandle(getFocusedView());
     LRESULT answer = SendMessageW(editor, SCI_LINELENGTH, 0, 0);
+    // The length is a 32-bit count: a negative answer, or one beyond that range, is no length at all.
     // The editor copies the whole line into the buffer it is given, whatever its size, so the line is
-    // asked for only when a buffer of the length it reported can be had. A negative length or one
-    // beyond the limit gives the empty text.
-    size_t length = answer > 0 && answer <= firstLineLimit ? (size_t)answer : 0;
+    // asked for only when a buffer of the length it reported can be had; without one the text is empty.
+    size_t length = answer > 0 && answer <= INT_MAX ? (size_t)answer : 0;
     char* bytes = length > 0 ? new (std::nothrow) char[length + 1] : nullptr;
     if (!bytes)
         length = 0;
@@ -178,11 +179,11 @@ const wchar_t* getFirstLine()
     firstLineBuffer[0] = 0;
     if (bytes) {
         LRESULT copied = SendMessageW(editor, SCI_GETLINE, 0, (LPARAM)bytes);
-        // Only what the editor says it wrote is converted; the rest of the block was never filled.
+        // Only what the editor says it wrote is converted, up to a zero byte; the rest of the block was never
+        // filled. The OEM code pages give at most one character per byte, so the line always fits its block.
         bytes[copied >= 0 && (size_t)copied < length ? (size_t)copied : length] = 0;
-        if (!MultiByteToWideChar(CP_OEMCP, 0, bytes, -1, firstLineBuffer, (int)length + 1))
-            firstLineBuffer[0] = 0;
-        firstLineBuffer[length] = 0;
+        int converted = MultiByteToWideChar(CP_OEMCP, 0, bytes, (int)strlen(bytes), firstLineBuffer, (int)length);
+        firstLineBuffer[converted > 0 ? converted : 0] = 0;
         delete[] bytes;
     }
     StrTrimW(firstLineBuffer, L"\n\r");

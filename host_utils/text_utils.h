@@ -6,8 +6,6 @@
 const size_t expandWorkSize = 520;
 // Capacity of the result of expandVariables, terminator included; a longer expansion is cut.
 const size_t expandResultSize = MAX_PATH;
-// The longest first line that getFirstLine reads, in bytes; a longer one gives the empty text.
-const LRESULT firstLineLimit = 16 * 1024 * 1024;
 
 // Lowers the text in place; returns it.
 wchar_t* toLowerInPlace(wchar_t* text);
@@ -27,5 +25,5 @@ const wchar_t* expandVariables(const wchar_t* text);
 // once the whole text has been given as the one token.
 wchar_t* nextToken(wchar_t* buffer, const wchar_t* separator, wchar_t* previous, size_t length);
 // The first line of the focused editor's document without its line end, converted from the OEM code page;
-// a block of its own, valid until the next call.
+// a block of its own, valid until the next call. The empty text when the memory for the line cannot be had.
 const wchar_t* getFirstLine();
