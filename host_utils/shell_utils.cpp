@@ -117,12 +117,18 @@ static void writeNarrow(FILE* file, const wchar_t* text)
 
 BOOL appendLogLine(const wchar_t* path, const wchar_t* text)
 {
+    // A 64-bit clock, so that entries after January 2038 carry their real date.
+    return appendLogLineAt(path, text, _time64(nullptr));
+}
+
+BOOL appendLogLineAt(const wchar_t* path, const wchar_t* text, __time64_t when)
+{
     FILE* file = _wfopen(path, L"a+");
     if (!file)
         return FALSE;
-    // A 64-bit clock, so that entries after January 2038 carry their real date.
+    // Without a local time the entry keeps its two lines, the first one empty.
     wchar_t timeText[logTimeTextSize];
-    if (!formatLogTime(_time64(nullptr), timeText))
+    if (!formatLogTime(when, timeText))
         lstrcpyW(timeText, L"\n");
     writeNarrow(file, timeText);
     fputc('\t', file);
