@@ -6,7 +6,8 @@
 const int resourceStringSize = 16384;
 const int logTimeTextSize = 64;
 
-// TRUE when the URL's content reached the file.
+// TRUE when the URL's content reached the file. An HTTP error status gives FALSE, and the error page
+// that came instead is not left as the file.
 BOOL downloadUrlToFile(const wchar_t* url, const wchar_t* path);
 // The string resource in a static buffer, or "" when the module holds none of that id.
 const wchar_t* loadResourceString(HINSTANCE instance, int id);
