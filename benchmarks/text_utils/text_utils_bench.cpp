@@ -71,9 +71,9 @@ const Job jobs[] = {
     {"growing ($x$ -> value)", L"ab$X$", L"abvalue", L"$x$", L"$X$", L"value", {20000, 40000, 80000}},
     {"shrinking ($x$ -> \"\")", L"ab$X$", L"ab", L"$x$", L"$X$", L"", {20000, 40000, 80000}},
     {"sparse ($x$ -> value)", L"$X$ a sentence of filler that holds no token at all, written out at length to "
-                                L"make two hundred characters of text between one match and the next one .....",
+                              L"make a long stretch of text between one match and the next one .............",
      L"value a sentence of filler that holds no token at all, written out at length to "
-     L"make two hundred characters of text between one match and the next one .....",
+     L"make a long stretch of text between one match and the next one .............",
      L"$x$", L"$X$", L"value", {2000, 4000, 8000}},
 };
 
@@ -95,8 +95,9 @@ int main()
             size_t capacity = std::max(text.size(), expected.size()) + 1;
             std::vector<wchar_t> buffer(capacity);
             wchar_t* result = nullptr;
-            double ms = bestOf(runs, [&] { std::copy(text.c_str(), text.c_str() + text.size() + 1, buffer.begin()); },
-                               [&] { result = replaceAllInPlace(buffer.data(), job.token, job.replacement, capacity); });
+            double ms =
+                bestOf(runs, [&] { std::copy(text.c_str(), text.c_str() + text.size() + 1, buffer.begin()); },
+                       [&] { result = replaceAllInPlace(buffer.data(), job.token, job.replacement, capacity); });
             if (result != buffer.data() || expected != buffer.data()) {
                 printf("FAILED: %s with %zu matches gives a wrong result\n", job.name, matches);
                 correct = false;

@@ -254,12 +254,14 @@ TEST_P(NegativeCounts, TheViewIsSkippedAndTheOtherStillSaved)
 INSTANTIATE_TEST_SUITE_P(
     Counts, NegativeCounts,
     ::testing::Values(NegativeCountCase{"mainMinusOne", PRIMARY_VIEW, -1, join({}, walkSecond, {L"activate 0 1"})},
-                      NegativeCountCase{"mainMostNegative", PRIMARY_VIEW, INT_MIN, join({}, walkSecond, {L"activate 0 1"})},
+                      NegativeCountCase{"mainMostNegative", PRIMARY_VIEW, INT_MIN,
+                                        join({}, walkSecond, {L"activate 0 1"})},
                       // A 32-bit count of all ones, as a host that answers in 32 bits gives -1.
                       NegativeCountCase{"mainAllOnes32", PRIMARY_VIEW, (LRESULT)0xFFFFFFFFu,
                                         join({}, walkSecond, {L"activate 0 1"})},
                       NegativeCountCase{"secondMinusOne", SECOND_VIEW, -1, join(walkMain, {}, {L"activate 0 1"})},
-                      NegativeCountCase{"secondMostNegative", SECOND_VIEW, INT_MIN, join(walkMain, {}, {L"activate 0 1"})}),
+                      NegativeCountCase{"secondMostNegative", SECOND_VIEW, INT_MIN,
+                                        join(walkMain, {}, {L"activate 0 1"})}),
     [](const ::testing::TestParamInfo<NegativeCountCase>& info) { return std::string(info.param.label); });
 
 TEST_F(SaveModes, WalkAsksForTheSecondViewOnlyAfterRestoringTheMainView)
