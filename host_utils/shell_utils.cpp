@@ -2,6 +2,7 @@
 #include "host_utils/host_exports.h"
 #include <shlobj.h>
 #include <urlmon.h>
+#include <new>
 #include <stdio.h>
 #include <wchar.h>
 
@@ -10,9 +11,81 @@ static wchar_t chosenFolder[MAX_PATH];
 // COM is initialised on the first folder dialog and left so for the life of the process.
 static LONG comInitPending = 1;
 
+// Hears a download's HTTP status, which URLDownloadToFileW does not look at: for an error status it writes
+// the server's error page as the file and reports success.
+class DownloadStatus final : public IBindStatusCallback, public IHttpNegotiate {
+public:
+    DWORD httpStatus = 0;   // of the last response; 0 when none came, as for a URL that is not HTTP
+
+    STDMETHODIMP QueryInterface(REFIID id, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IBindStatusCallback))
+            *object = static_cast<IBindStatusCallback*>(this);
+        else if (IsEqualIID(id, IID_IHttpNegotiate))
+            *object = static_cast<IHttpNegotiate*>(this);
+        else
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references); }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        LONG left = InterlockedDecrement(&references);
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    // The download itself goes on as without a callback.
+    STDMETHODIMP OnStartBinding(DWORD, IBinding*) override { return S_OK; }
+    STDMETHODIMP GetPriority(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP OnLowResource(DWORD) override { return S_OK; }
+    STDMETHODIMP OnProgress(ULONG, ULONG, ULONG, LPCWSTR) override { return S_OK; }
+    STDMETHODIMP OnStopBinding(HRESULT, LPCWSTR) override { return S_OK; }
+    STDMETHODIMP GetBindInfo(DWORD*, BINDINFO*) override { return S_OK; }
+    STDMETHODIMP OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM*) override { return S_OK; }
+    STDMETHODIMP OnObjectAvailable(REFIID, IUnknown*) override { return S_OK; }
+
+    STDMETHODIMP BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPWSTR* additionalHeaders) override
+    {
+        if (additionalHeaders)
+            *additionalHeaders = nullptr;
+        return S_OK;
+    }
+    STDMETHODIMP OnResponse(DWORD status, LPCWSTR, LPCWSTR, LPWSTR* additionalHeaders) override
+    {
+        httpStatus = status;
+        if (additionalHeaders)
+            *additionalHeaders = nullptr;
+        return S_OK;
+    }
+
+private:
+    LONG references = 1;
+};
+
 BOOL downloadUrlToFile(const wchar_t* url, const wchar_t* path)
 {
-    return URLDownloadToFileW(nullptr, url, path, 0, nullptr) == S_OK;
+    DownloadStatus* status = new (std::nothrow) DownloadStatus;
+    if (!status)
+        return FALSE;
+    HRESULT result = URLDownloadToFileW(nullptr, url, path, 0, status);
+    DWORD httpStatus = status->httpStatus;
+    status->Release();
+    if (result != S_OK)
+        return FALSE;
+    // The error page that an error status brought is not the file asked for: it does not stay as if it were.
+    if (httpStatus >= 400) {
+        DeleteFileW(path);
+        return FALSE;
+    }
+    // Nor is it a download when no file came of it (Wine reports success for a folder that does not exist).
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 const wchar_t* loadResourceString(HINSTANCE instance, int id)
@@ -117,12 +190,18 @@ static void writeNarrow(FILE* file, const wchar_t* text)
 
 BOOL appendLogLine(const wchar_t* path, const wchar_t* text)
 {
+    // A 64-bit clock, so that entries after January 2038 carry their real date.
+    return appendLogLineAt(path, text, _time64(nullptr));
+}
+
+BOOL appendLogLineAt(const wchar_t* path, const wchar_t* text, __time64_t when)
+{
     FILE* file = _wfopen(path, L"a+");
     if (!file)
         return FALSE;
-    // A 64-bit clock, so that entries after January 2038 carry their real date.
+    // Without a local time the entry keeps its two lines, the first one empty.
     wchar_t timeText[logTimeTextSize];
-    if (!formatLogTime(_time64(nullptr), timeText))
+    if (!formatLogTime(when, timeText))
         lstrcpyW(timeText, L"\n");
     writeNarrow(file, timeText);
     fputc('\t', file);

@@ -6,7 +6,8 @@
 const int resourceStringSize = 16384;
 const int logTimeTextSize = 64;
 
-// TRUE when the URL's content reached the file.
+// TRUE when the URL's content reached the file. An HTTP error status gives FALSE, and the error page
+// that came instead is not left as the file.
 BOOL downloadUrlToFile(const wchar_t* url, const wchar_t* path);
 // The string resource in a static buffer, or "" when the module holds none of that id.
 const wchar_t* loadResourceString(HINSTANCE instance, int id);
@@ -17,6 +18,8 @@ int CALLBACK browseFolderCallback(HWND window, UINT message, LPARAM value, LPARA
 INT_PTR reportShellExecuteError(INT_PTR resultCode);
 // Appends the current local time and the text to the log file at path.
 BOOL appendLogLine(const wchar_t* path, const wchar_t* text);
+// The same entry stamped with the given moment; one without a local time gets an empty time line.
+BOOL appendLogLineAt(const wchar_t* path, const wchar_t* text, __time64_t when);
 // The log entry's time line ("Sun Jan  1 00:00:00 2040\n") for a moment into logTimeTextSize characters;
 // FALSE, with "", when the moment has no local time.
 BOOL formatLogTime(__time64_t when, wchar_t* text);

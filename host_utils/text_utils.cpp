@@ -2,7 +2,10 @@
 #include "host_utils/host_exports.h"
 #include "host_utils/host_paths.h"
 #include <shlwapi.h>
+#include <algorithm>
+#include <limits.h>
 #include <new>
+#include <stdint.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -40,6 +43,34 @@ wchar_t* trimChar(wchar_t* text, wchar_t ch)
     return start;
 }
 
+// Longest stretch of text that one search looks at; see findToken.
+static const size_t searchWindowLimit = 4096;
+
+// The first match of token (tokenLength characters) from from on, as StrStrIW finds it, or null.
+// StrStrIW may measure the whole rest of the text before it searches (Wine's does), which makes one call
+// per match quadratic in a long text; so it is given a copy of one stretch at a time in window
+// (searchWindowLimit + tokenLength characters), short at first and growing, which keeps each search near
+// its match.
+static const wchar_t* findToken(const wchar_t* from, const wchar_t* end, const wchar_t* token, size_t tokenLength,
+                                wchar_t* window)
+{
+    size_t stretch = 64;
+    while ((size_t)(end - from) >= tokenLength) {
+        // Every match that begins within the stretch, and only those, lies whole in the copy.
+        size_t copied = std::min((size_t)(end - from), stretch + tokenLength - 1);
+        wmemcpy(window, from, copied);
+        window[copied] = 0;
+        const wchar_t* found = StrStrIW(window, token);
+        if (found)
+            return from + (found - window);
+        if (copied < stretch + tokenLength - 1)
+            return nullptr;
+        from += stretch;
+        stretch = std::min(stretch * 2, searchWindowLimit);
+    }
+    return nullptr;
+}
+
 wchar_t* replaceAllInPlace(wchar_t* text, const wchar_t* token, const wchar_t* replacement, size_t capacity)
 {
     if (!text || !token || !replacement || capacity == 0)
@@ -52,27 +83,55 @@ wchar_t* replaceAllInPlace(wchar_t* text, const wchar_t* token, const wchar_t* r
 
     size_t tokenLength = wcslen(token);
     size_t replacementLength = wcslen(replacement);
-    wchar_t* match = StrStrIW(text, token);
-    while (match) {
-        size_t before = match - text;
-        size_t after = textLength - before - tokenLength;
-        size_t newLength = before + replacementLength + after;
-        if (newLength >= capacity)
-            return nullptr;
-        // Built aside first, so that a replacement taken from the text itself is read before it is overwritten.
-        wchar_t* joined = new (std::nothrow) wchar_t[newLength + 1];
-        if (!joined)
-            return nullptr;
-        wmemcpy(joined, text, before);
-        wmemcpy(joined + before, replacement, replacementLength);
-        wmemcpy(joined + before + replacementLength, match + tokenLength, after + 1);
-        wmemcpy(text, joined, newLength + 1);
-        delete[] joined;
-        textLength = newLength;
-        // What was just inserted is never searched again.
-        match = StrStrIW(text + before + replacementLength, token);
+    const wchar_t* match = StrStrIW(text, token);
+    if (!match)
+        return text;
+
+    // The result is built aside in one pass and copied back at the end, so that a replacement taken from the
+    // text itself is read before it is overwritten. It never needs more than the capacity, nor more than
+    // every possible match replaced; the search window follows it in the same block.
+    size_t resultSize = capacity;
+    if (replacementLength <= tokenLength) {
+        resultSize = textLength + 1;
+    } else {
+        size_t mostMatches = textLength / tokenLength;
+        size_t growth = replacementLength - tokenLength;
+        if (mostMatches <= (capacity - 1 - textLength) / growth)
+            resultSize = textLength + mostMatches * growth + 1;
     }
-    return text;
+    const size_t largestBlock = PTRDIFF_MAX / sizeof(wchar_t);
+    size_t windowSize = searchWindowLimit + tokenLength;
+    if (tokenLength > largestBlock - searchWindowLimit || resultSize > largestBlock - windowSize)
+        return nullptr;
+    wchar_t* result = new (std::nothrow) wchar_t[resultSize + windowSize];
+    if (!result)
+        return nullptr;
+    wchar_t* window = result + resultSize;
+
+    const wchar_t* end = text + textLength;
+    const wchar_t* rest = text;
+    wchar_t* out = result;
+    size_t length = textLength;   // of the text with the replacements made so far
+    bool fits = true;
+    while (match) {
+        // The replacement that would not fit is not made, nor any after it; those before it stay.
+        if (length - tokenLength + replacementLength >= capacity) {
+            fits = false;
+            break;
+        }
+        wmemcpy(out, rest, match - rest);
+        out += match - rest;
+        wmemcpy(out, replacement, replacementLength);
+        out += replacementLength;
+        length = length - tokenLength + replacementLength;
+        // What was just inserted is never searched: the search goes on in the original text behind the match.
+        rest = match + tokenLength;
+        match = findToken(rest, end, token, tokenLength, window);
+    }
+    wmemcpy(out, rest, end - rest + 1);
+    wmemcpy(text, result, length + 1);
+    delete[] result;
+    return fits ? text : nullptr;
 }
 
 wchar_t* nextToken(wchar_t* buffer, const wchar_t* separator, wchar_t* previous, size_t length)
@@ -105,10 +164,10 @@ const wchar_t* getFirstLine()
 
     HWND editor = getScintillaHandle(getFocusedView());
     LRESULT answer = SendMessageW(editor, SCI_LINELENGTH, 0, 0);
+    // The length is a 32-bit count: a negative answer, or one beyond that range, is no length at all.
     // The editor copies the whole line into the buffer it is given, whatever its size, so the line is
-    // asked for only when a buffer of the length it reported can be had. A negative length or one
-    // beyond the limit gives the empty text.
-    size_t length = answer > 0 && answer <= firstLineLimit ? (size_t)answer : 0;
+    // asked for only when a buffer of the length it reported can be had; without one the text is empty.
+    size_t length = answer > 0 && answer <= INT_MAX ? (size_t)answer : 0;
     char* bytes = length > 0 ? new (std::nothrow) char[length + 1] : nullptr;
     if (!bytes)
         length = 0;
@@ -120,11 +179,11 @@ const wchar_t* getFirstLine()
     firstLineBuffer[0] = 0;
     if (bytes) {
         LRESULT copied = SendMessageW(editor, SCI_GETLINE, 0, (LPARAM)bytes);
-        // Only what the editor says it wrote is converted; the rest of the block was never filled.
+        // Only what the editor says it wrote is converted, up to a zero byte; the rest of the block was never
+        // filled. The OEM code pages give at most one character per byte, so the line always fits its block.
         bytes[copied >= 0 && (size_t)copied < length ? (size_t)copied : length] = 0;
-        if (!MultiByteToWideChar(CP_OEMCP, 0, bytes, -1, firstLineBuffer, (int)length + 1))
-            firstLineBuffer[0] = 0;
-        firstLineBuffer[length] = 0;
+        int converted = MultiByteToWideChar(CP_OEMCP, 0, bytes, (int)strlen(bytes), firstLineBuffer, (int)length);
+        firstLineBuffer[converted > 0 ? converted : 0] = 0;
         delete[] bytes;
     }
     StrTrimW(firstLineBuffer, L"\n\r");

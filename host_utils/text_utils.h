@@ -6,8 +6,6 @@
 const size_t expandWorkSize = 520;
 // Capacity of the result of expandVariables, terminator included; a longer expansion is cut.
 const size_t expandResultSize = MAX_PATH;
-// The longest first line that getFirstLine reads, in bytes; a longer one gives the empty text.
-const LRESULT firstLineLimit = 16 * 1024 * 1024;
 
 // Lowers the text in place; returns it.
 wchar_t* toLowerInPlace(wchar_t* text);
@@ -17,6 +15,7 @@ wchar_t* trimChar(wchar_t* text, wchar_t ch);
 // Replaces every occurrence of token (found without regard to case) from left to right in a buffer of
 // capacity characters; returns text. Returns null for a null argument, a text not terminated within
 // capacity, or a replacement that would not fit: the text then holds the replacements made before it.
+// Also null, with the text unchanged, when the memory to build the result in cannot be had.
 wchar_t* replaceAllInPlace(wchar_t* text, const wchar_t* token, const wchar_t* replacement, size_t capacity);
 // The template with $fullpath$, $dir$, $name$, $ext$, $word$, $firstline$, $nppdir$, $pdir$, $cdir$, $wdir$,
 // $date$, $time$ and %NAME% environment variables replaced; a buffer of its own, valid until the next call.
@@ -26,5 +25,5 @@ const wchar_t* expandVariables(const wchar_t* text);
 // once the whole text has been given as the one token.
 wchar_t* nextToken(wchar_t* buffer, const wchar_t* separator, wchar_t* previous, size_t length);
 // The first line of the focused editor's document without its line end, converted from the OEM code page;
-// a block of its own, valid until the next call.
+// a block of its own, valid until the next call. The empty text when the memory for the line cannot be had.
 const wchar_t* getFirstLine();

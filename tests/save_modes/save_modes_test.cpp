@@ -5,6 +5,7 @@
 #include "host_utils/save_modes.h"
 #include <gtest/gtest.h>
 #include <climits>
+#include <stdio.h>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,56 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"onlyBareNames", {L"new 1", L"new 2"}, 0, {}, -1, Focus::mainEditor,
                  {L"activate 0 0", L"activate 0 1", L"activate 0 0", L"activate 0 0"}}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.label); });
+
+// Stands in front of the host's main window during a walk and ends the program when far more documents are
+// activated than any view holds: a count taken as unsigned would go on for four thousand million of them.
+WNDPROC hostProcBehindGuard = nullptr;
+int activationsSeen = 0;
+
+LRESULT CALLBACK activationGuardProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == NPPM_ACTIVATEDOC && ++activationsSeen > 1000) {
+        fprintf(stderr, "the walk activated more than 1000 documents: a negative count was walked\n");
+        fflush(stderr);
+        ExitProcess(3);
+    }
+    return CallWindowProcW(hostProcBehindGuard, window, message, wParam, lParam);
+}
+
+struct NegativeCountCase {
+    const char* label;
+    LPARAM selector;          // the view whose count comes back negative
+    LRESULT countAnswer;
+    Texts expected;
+};
+
+class NegativeCounts : public SaveModes, public ::testing::WithParamInterface<NegativeCountCase> {};
+
+TEST_P(NegativeCounts, TheViewIsSkippedAndTheOtherStillSaved)
+{
+    const NegativeCountCase& c = GetParam();
+    openTypicalDocuments();
+    documents->countAnswers[c.selector] = c.countAnswer;
+    focusOn(Focus::mainEditor);
+    activationsSeen = 0;
+    hostProcBehindGuard = (WNDPROC)SetWindowLongPtrW(host.mainWindow, GWLP_WNDPROC, (LONG_PTR)activationGuardProc);
+    saveFiles(saveModeFilesWithPath);
+    SetWindowLongPtrW(host.mainWindow, GWLP_WNDPROC, (LONG_PTR)hostProcBehindGuard);
+    EXPECT_EQ(documents->events, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, NegativeCounts,
+    ::testing::Values(NegativeCountCase{"mainMinusOne", PRIMARY_VIEW, -1, join({}, walkSecond, {L"activate 0 1"})},
+                      NegativeCountCase{"mainMostNegative", PRIMARY_VIEW, INT_MIN,
+                                        join({}, walkSecond, {L"activate 0 1"})},
+                      // A 32-bit count of all ones, as a host that answers in 32 bits gives -1.
+                      NegativeCountCase{"mainAllOnes32", PRIMARY_VIEW, (LRESULT)0xFFFFFFFFu,
+                                        join({}, walkSecond, {L"activate 0 1"})},
+                      NegativeCountCase{"secondMinusOne", SECOND_VIEW, -1, join(walkMain, {}, {L"activate 0 1"})},
+                      NegativeCountCase{"secondMostNegative", SECOND_VIEW, INT_MIN,
+                                        join(walkMain, {}, {L"activate 0 1"})}),
+    [](const ::testing::TestParamInfo<NegativeCountCase>& info) { return std::string(info.param.label); });
 
 TEST_F(SaveModes, WalkAsksForTheSecondViewOnlyAfterRestoringTheMainView)
 {

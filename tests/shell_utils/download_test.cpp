@@ -4,16 +4,22 @@
 #include "host_utils/shell_utils.h"
 #include "test_host.h"
 #include <gtest/gtest.h>
-#include <urlmon.h>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <stdio.h>
 #include <string>
 
 namespace {
 
-// Serves the files it was given, answers 404 for any other path, one request per connection.
+// What the server answers for one path.
+struct Answer {
+    int status;
+    std::string body;
+};
+
+// Serves the answers it was given, 404 with a small page for any other path, one request per connection.
+// Its answers are set before start; it counts the requests on its own thread for the test to read.
 class LoopbackServer {
 public:
     bool start()
@@ -51,8 +57,8 @@ public:
         return L"http://127.0.0.1:" + std::to_wstring(port) + std::wstring(path.begin(), path.end());
     }
 
-    std::map<std::string, std::string> files;
-    int requests = 0;
+    std::map<std::string, Answer> answers;
+    std::atomic<int> requests{0};
 
 private:
     static DWORD WINAPI serveProc(void* self)
@@ -71,6 +77,17 @@ private:
             closesocket(client);
         }
     }
+    static const char* reasonOf(int status)
+    {
+        switch (status) {
+        case 200: return "OK";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 410: return "Gone";
+        case 500: return "Internal Server Error";
+        }
+        return "Other";
+    }
     void answer(SOCKET client)
     {
         std::string request;
@@ -84,13 +101,13 @@ private:
         requests++;
         size_t start = request.find(' ') + 1;
         std::string path = request.substr(start, request.find(' ', start) - start);
-        auto file = files.find(path);
-        std::string status = file != files.end() ? "200 OK" : "404 Not Found";
-        std::string body = file != files.end() ? file->second : std::string("<html>not here</html>");
-        std::string response = "HTTP/1.1 " + status +
+        auto found = answers.find(path);
+        Answer answer = found != answers.end() ? found->second : Answer{404, "<html>not here</html>"};
+        std::string response = "HTTP/1.1 " + std::to_string(answer.status) + " " + reasonOf(answer.status) +
                                "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                               std::to_string(body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
-        response += body;
+                               std::to_string(answer.body.size()) +
+                               "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+        response += answer.body;
         for (size_t sent = 0; sent < response.size();) {
             int put = send(client, response.data() + sent, (int)(response.size() - sent), 0);
             if (put <= 0)
@@ -124,8 +141,11 @@ protected:
             content += (char)((i * 7 + i / 256) & 0xFF);
         // Paths unique to this run, so that no cache of an earlier run can answer.
         unique = "/" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
-        server.files[unique + "/data.bin"] = content;
-        server.files[unique + "/empty.txt"] = "";
+        server.answers[unique + "/data.bin"] = {200, content};
+        server.answers[unique + "/empty.txt"] = {200, ""};
+        server.answers[unique + "/gone.bin"] = {410, "<html>gone</html>"};
+        server.answers[unique + "/forbidden.bin"] = {403, ""};
+        server.answers[unique + "/failing.bin"] = {500, "<html>server error</html>"};
         ASSERT_TRUE(server.start());
         folder = folderOfExe() + L"\\downloads";
         CreateDirectoryW(folder.c_str(), nullptr);
@@ -133,7 +153,7 @@ protected:
     void TearDown() override
     {
         server.stop();
-        for (const wchar_t* name : {L"data.bin", L"empty.txt", L"missing.bin", L"missing2.bin", L"refused.bin"})
+        for (const wchar_t* name : {L"data.bin", L"empty.txt", L"error.bin", L"refused.bin"})
             DeleteFileW((folder + L"\\" + name).c_str());
         RemoveDirectoryW(folder.c_str());
     }
@@ -151,6 +171,7 @@ TEST_F(Download, ExistingFileArrivesByteForByte)
     std::string got = readBytes(target(L"data.bin"));
     EXPECT_EQ(got.size(), content.size());
     EXPECT_TRUE(got == content);
+    EXPECT_EQ(server.requests.load(), 1);
 }
 
 TEST_F(Download, EmptyFileArrivesEmpty)
@@ -160,16 +181,17 @@ TEST_F(Download, EmptyFileArrivesEmpty)
     EXPECT_EQ(readBytes(target(L"empty.txt")), "");
 }
 
-TEST_F(Download, MissingFileFollowsThePlatformsAnswer)
+// The server answers, but with an error: that is no download, and its error page is not the file.
+TEST_F(Download, ErrorStatusGivesFalseAndNoFile)
 {
-    // What the platform itself answers for a 404, asked for another missing path of the same server.
-    HRESULT platform = URLDownloadToFileW(nullptr, server.url(unique + "/missing2.bin").c_str(),
-                                          target(L"missing2.bin").c_str(), 0, nullptr);
-    BOOL result = downloadUrlToFile(server.url(unique + "/missing.bin").c_str(), target(L"missing.bin").c_str());
-    EXPECT_EQ(result, platform == S_OK) << "URLDownloadToFileW gave 0x" << std::hex << platform;
-    EXPECT_EQ(server.requests, 2);
-    printf("URLDownloadToFileW for a 404: 0x%08lx, %s\n", (unsigned long)platform,
-           fileExists(target(L"missing.bin")) ? ("file of " + std::to_string(readBytes(target(L"missing.bin")).size()) + " bytes").c_str() : "no file");
+    for (const char* path : {"/missing.bin", "/gone.bin", "/forbidden.bin", "/failing.bin"}) {
+        int requestsBefore = server.requests.load();
+        EXPECT_FALSE(downloadUrlToFile(server.url(unique + path).c_str(), target(L"error.bin").c_str())) << path;
+        EXPECT_EQ(server.requests.load(), requestsBefore + 1) << path << ": the server was asked";
+        EXPECT_FALSE(fileExists(target(L"error.bin"))) << path << ": left a file of "
+                                                       << readBytes(target(L"error.bin")).size() << " bytes";
+        DeleteFileW(target(L"error.bin").c_str());
+    }
 }
 
 TEST_F(Download, NoListenerGivesFalse)
@@ -195,16 +217,12 @@ TEST_F(Download, BadUrlGivesFalse)
     EXPECT_FALSE(fileExists(target(L"data.bin")));
 }
 
-TEST_F(Download, MissingTargetFolderFollowsThePlatformsAnswer)
+TEST_F(Download, MissingTargetFolderGivesFalse)
 {
     std::wstring nowhere = folder + L"\\no_such_folder\\data.bin";
-    HRESULT platform =
-        URLDownloadToFileW(nullptr, server.url(unique + "/data.bin").c_str(), nowhere.c_str(), 0, nullptr);
-    server.files[unique + "/other.bin"] = "other";
-    BOOL result = downloadUrlToFile(server.url(unique + "/other.bin").c_str(), nowhere.c_str());
-    EXPECT_EQ(result, platform == S_OK) << "URLDownloadToFileW gave 0x" << std::hex << platform;
+    EXPECT_FALSE(downloadUrlToFile(server.url(unique + "/data.bin").c_str(), nowhere.c_str()));
     EXPECT_FALSE(fileExists(nowhere));
-    printf("URLDownloadToFileW into a missing folder: 0x%08lx\n", (unsigned long)platform);
+    EXPECT_FALSE(fileExists(folder + L"\\no_such_folder"));
 }
 
 }  // namespace

@@ -117,6 +117,17 @@ TEST_F(LogFile, TwoEntriesGiveFourLinesOlderFirst)
     EXPECT_LE(lines[0], lines[2]);
 }
 
+TEST_F(LogFile, AMomentWithoutLocalTimeGivesAnEmptyTimeLine)
+{
+    ASSERT_TRUE(appendLogLineAt(path.c_str(), L"before", 0));
+    for (long long when : {-1LL, 1000000000000000LL})
+        ASSERT_TRUE(appendLogLineAt(path.c_str(), L"no time", when)) << when;
+    ASSERT_TRUE(appendLogLineAt(path.c_str(), L"after", 86400));
+    std::vector<std::string> lines = splitCrLf(readBytes(path));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Thu Jan  1 00:00:00 1970", "\tbefore", "", "\tno time", "", "\tno time",
+                                               "Fri Jan  2 00:00:00 1970", "\tafter", ""}));
+}
+
 TEST_F(LogFile, AppendsToAnExistingFile)
 {
     {

@@ -1,6 +1,7 @@
 // The first line of the focused editor's document, and what a host with absurd line lengths gives.
 #include "host_fixture.h"
 #include "host_utils/text_utils.h"
+#include "refusing_allocator.h"
 #include <climits>
 #include <string>
 
@@ -89,41 +90,91 @@ TEST_F(FirstLine, EachCallGivesAFreshBlock)
     EXPECT_EQ(first, L"first");
 }
 
+TEST_F(FirstLine, ALineOfTwentyMegabytesComesBackWhole)
+{
+    std::string line;
+    for (int i = 0; line.size() < 20000000; i++)
+        line += "{\"key\": " + std::to_string(i) + "}, ";
+    host.documents[0].text = line + "\r\nsecond line";
+    const wchar_t* got = getFirstLine();
+    size_t length = wcslen(got);
+    EXPECT_EQ(length, line.size());
+    EXPECT_TRUE(std::wstring(got, length) == std::wstring(line.begin(), line.end())) << "the line comes back unchanged";
+}
+
+TEST_F(FirstLine, WithoutMemoryForTheLineTheTextIsEmpty)
+{
+    host.documents[0].text = std::string(1000, 'x') + "\r\nnext";
+    struct Case {
+        const char* label;
+        size_t smallestRefused;   // every request of at least this many bytes is refused
+    } cases[] = {
+        {"no block for the line's bytes", 1000},
+        {"no block for the line's characters", 2000},
+        {"no memory at all", 0},
+    };
+    for (const Case& c : cases) {
+        getLineRequests = 0;
+        std::wstring got;
+        int refused;
+        {
+            AllocationRefusal refusal(1, c.smallestRefused);
+            got = getFirstLine();
+            refused = refusal.refused();
+        }
+        EXPECT_GE(refused, 1) << c.label;
+        EXPECT_EQ(got, L"") << c.label;
+        EXPECT_EQ(getLineRequests, 0) << c.label << ": the editor would write the whole line into no buffer";
+        EXPECT_EQ(std::wstring(getFirstLine()), std::wstring(1000, L'x')) << c.label << ": with memory again";
+    }
+}
+
 struct LengthCase {
     const char* label;
     LRESULT lineLength;        // what the editor answers to SCI_LINELENGTH
     const wchar_t* expected;
     int getLineRequests;
+    bool asksForTheMemory;     // a block for the whole reported length was asked for (and refused)
 };
 
 class LineLengthAnswers : public FirstLine, public ::testing::WithParamInterface<LengthCase> {};
 
 // The editor copies its whole line, whatever it said the length was; the routine must only ask for it
-// into a buffer of the length reported, and must never build an absurd one.
+// into a buffer of the length reported, and must never build an absurd one. Blocks of a gigabyte and more
+// are refused here, as a host short of memory would.
 TEST_P(LineLengthAnswers, NeverOverrunsNorAllocatesAbsurdly)
 {
     const LengthCase& c = GetParam();
     host.documents[0].text = "abc\r\nnext";
     host.documents[0].overrideLineLength = true;
     host.documents[0].lineLengthOverride = c.lineLength;
-    EXPECT_STREQ(getFirstLine(), c.expected);
+    std::wstring got;
+    size_t largestRefused;
+    {
+        AllocationRefusal refusal(1, (size_t)1 << 30);
+        got = getFirstLine();
+        largestRefused = refusal.largestRefused();
+    }
+    EXPECT_EQ(got, c.expected);
     EXPECT_EQ(getLineRequests, c.getLineRequests);
+    EXPECT_EQ(largestRefused >= (size_t)c.lineLength && largestRefused > 0, c.asksForTheMemory) << largestRefused;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LineLengthAnswers,
-    ::testing::Values(LengthCase{"negative", -5, L"", 0},
-                      LengthCase{"minusOne", -1, L"", 0},
-                      LengthCase{"zero", 0, L"", 0},
+    ::testing::Values(LengthCase{"negative", -5, L"", 0, false},
+                      LengthCase{"minusOne", -1, L"", 0, false},
+                      LengthCase{"zero", 0, L"", 0, false},
                       // The editor writes what it holds and says how much; the rest of the block is not read.
-                      LengthCase{"longerThanTheLine", 1000, L"abc", 1},
-                      LengthCase{"atTheLimit", firstLineLimit, L"abc", 1},
-                      LengthCase{"beyondTheLimit", firstLineLimit + 1, L"", 0},
-                      LengthCase{"int32Max", INT_MAX, L"", 0},
+                      LengthCase{"longerThanTheLine", 1000, L"abc", 1, false},
+                      LengthCase{"beyondSixteenMebibytes", 16 * 1024 * 1024 + 1, L"abc", 1, false},
+                      // The longest length there is: read when the memory can be had, here refused.
+                      LengthCase{"int32Max", INT_MAX, L"", 0, true},
                       // Not cut to 32 bits, which would give a buffer of 3 for a line of four thousand million.
-                      LengthCase{"beyond32Bits", ((LRESULT)1 << 32) + 3, L"", 0},
-                      LengthCase{"huge", LLONG_MAX, L"", 0},
-                      LengthCase{"mostNegative", LLONG_MIN, L"", 0}),
+                      LengthCase{"beyond32Bits", ((LRESULT)1 << 32) + 3, L"", 0, false},
+                      LengthCase{"beyondInt32Max", (LRESULT)INT_MAX + 1, L"", 0, false},
+                      LengthCase{"huge", LLONG_MAX, L"", 0, false},
+                      LengthCase{"mostNegative", LLONG_MIN, L"", 0, false}),
     [](const ::testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
