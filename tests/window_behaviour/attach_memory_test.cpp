@@ -104,8 +104,9 @@ protected:
             threw = true;
         }
         refuseMemory = false;
-        if (!threw)
+        if (!threw) {
             EXPECT_TRUE(result) << "DllMain never returns FALSE";
+        }
         return !threw;
     }
     HMODULE dll = nullptr;

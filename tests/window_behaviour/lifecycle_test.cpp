@@ -31,16 +31,16 @@ TEST_F(Lifecycle, ReadySubclassesTheMainWindowOnce)
     EXPECT_TRUE(insidePlugin(subclass));
 
     // A second ready keeps the first subclass and runs the rest again.
-    SendMessageW(host.mainWindow, WM_COMMAND, IDM_VIEW_ALWAYSONTOP, 0);
+    SendMessageW(host.mainWindow, WM_COMMAND, hostSide::IDM_VIEW_ALWAYSONTOP, 0);
     ASSERT_TRUE(entryChecked(0));
     hostClearLog();
-    hostNotify(NPPN_READY);
+    hostNotify(hostSide::NPPN_READY);
     EXPECT_EQ(windowProcedure(), subclass);
-    EXPECT_EQ(hostLoggedMessages(NPPM_MENUCOMMAND).size(), 1u) << "stayOnTop is set, so the request goes again";
-    EXPECT_EQ(hostLoggedMessages(NPPM_SETMENUITEMCHECK).size(), 6u);
+    EXPECT_EQ(hostLoggedMessages(hostSide::NPPM_MENUCOMMAND).size(), 1u) << "stayOnTop is set, so the request goes again";
+    EXPECT_EQ(hostLoggedMessages(hostSide::NPPM_SETMENUITEMCHECK).size(), 6u);
     // The host's command is still counted once per choice.
     bool before = entryChecked(0);
-    SendMessageW(host.mainWindow, WM_COMMAND, IDM_VIEW_ALWAYSONTOP, 0);
+    SendMessageW(host.mainWindow, WM_COMMAND, hostSide::IDM_VIEW_ALWAYSONTOP, 0);
     EXPECT_NE(entryChecked(0), before);
 }
 
@@ -51,7 +51,7 @@ TEST_F(Lifecycle, ReadyWithoutStayOnTopSendsNoRequest)
     hostBuildToolbar();
     hostClearLog();
     hostShowAndReady();
-    EXPECT_TRUE(hostLoggedMessages(NPPM_MENUCOMMAND).empty());
+    EXPECT_TRUE(hostLoggedMessages(hostSide::NPPM_MENUCOMMAND).empty());
 }
 
 TEST_F(Lifecycle, ShutdownInTheHostsOrderWritesAllSevenKeys)
@@ -84,7 +84,7 @@ TEST_F(Lifecycle, UnloadWhileTheWindowLivesGivesItsProcedureBack)
     EXPECT_EQ(GetModuleHandleW(L"Aloftly.dll"), nullptr);
     EXPECT_EQ(windowProcedure(), hostProcedure);
     // The window goes on working without the plugin.
-    SendMessageW(host.mainWindow, WM_COMMAND, IDM_VIEW_ALWAYSONTOP, 0);
+    SendMessageW(host.mainWindow, WM_COMMAND, hostSide::IDM_VIEW_ALWAYSONTOP, 0);
     SendMessageW(host.mainWindow, WM_ACTIVATEAPP, FALSE, 0);
     SendMessageW(host.mainWindow, WM_ACTIVATEAPP, TRUE, 0);
     EXPECT_TRUE(hostAlwaysOnTopChecked());

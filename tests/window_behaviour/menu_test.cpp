@@ -128,12 +128,12 @@ TEST_F(PluginMenu, ReadySendsTheCheckMarksInOrder)
     hostShowAndReady();
     std::vector<std::pair<UINT, LPARAM>> sent;
     for (const LoggedMessage& m : host.log)
-        sent.push_back({m.message, m.message == NPPM_SETMENUITEMCHECK ? (LPARAM)m.wParam : m.lParam});
+        sent.push_back({m.message, m.message == hostSide::NPPM_SETMENUITEMCHECK ? (LPARAM)m.wParam : m.lParam});
     std::vector<std::pair<UINT, LPARAM>> expected = {
-        {NPPM_SETMENUITEMCHECK, hostCommandId(0)}, {NPPM_SETMENUITEMCHECK, hostCommandId(1)},
-        {NPPM_SETMENUITEMCHECK, hostCommandId(2)}, {NPPM_MENUCOMMAND, IDM_VIEW_ALWAYSONTOP},
-        {NPPM_SETMENUITEMCHECK, hostCommandId(4)}, {NPPM_SETMENUITEMCHECK, hostCommandId(5)},
-        {NPPM_SETMENUITEMCHECK, hostCommandId(7)},
+        {hostSide::NPPM_SETMENUITEMCHECK, hostCommandId(0)}, {hostSide::NPPM_SETMENUITEMCHECK, hostCommandId(1)},
+        {hostSide::NPPM_SETMENUITEMCHECK, hostCommandId(2)}, {hostSide::NPPM_MENUCOMMAND, hostSide::IDM_VIEW_ALWAYSONTOP},
+        {hostSide::NPPM_SETMENUITEMCHECK, hostCommandId(4)}, {hostSide::NPPM_SETMENUITEMCHECK, hostCommandId(5)},
+        {hostSide::NPPM_SETMENUITEMCHECK, hostCommandId(7)},
     };
     EXPECT_EQ(sent, expected);
 }
@@ -171,9 +171,9 @@ TEST_F(PluginMenu, ToolbarNotificationFromAnotherWindowIsIgnored)
     start();
     hostClearLog();
     host.buildingToolbar = true;
-    hostNotify(NPPN_TBMODIFICATION, host.editorMain);
+    hostNotify(hostSide::NPPN_TBMODIFICATION, host.editorMain);
     host.buildingToolbar = false;
-    EXPECT_TRUE(hostLoggedMessages(NPPM_ADDTOOLBARICON).empty());
+    EXPECT_TRUE(hostLoggedMessages(hostSide::NPPM_ADDTOOLBARICON).empty());
     // Other codes do nothing at all.
     for (UINT code : {1000u, 1003u, 1009u, 1019u, 0u})
         hostNotify(code);
