@@ -53,12 +53,13 @@ static_assert(sizeof(ShortcutKey) == 4 && offsetof(ShortcutKey, _isCtrl) == 0 &&
               "ShortcutKey layout");
 static_assert(sizeof(FuncItem) == 152 && offsetof(FuncItem, _itemName) == 0 && sizeof(FuncItem::_itemName) == 128 &&
                   offsetof(FuncItem, _pFunc) == 128 && offsetof(FuncItem, _cmdID) == 136 &&
-                  offsetof(FuncItem, _init2Check) == 140 && offsetof(FuncItem, _pShKey) == 144,
+                  offsetof(FuncItem, _init2Check) == 140 && sizeof(FuncItem::_init2Check) == 1 &&
+                  offsetof(FuncItem, _pShKey) == 144,
               "FuncItem layout");
 static_assert(offsetof(SCNotification, nmhdr) == 0 && sizeof(SCNotification::nmhdr) == 24 &&
                   offsetof(decltype(SCNotification::nmhdr), hwndFrom) == 0 &&
                   offsetof(decltype(SCNotification::nmhdr), idFrom) == 8 &&
-                  offsetof(decltype(SCNotification::nmhdr), code) == 16,
+                  offsetof(decltype(SCNotification::nmhdr), code) == 16 && sizeof(SCNotification::nmhdr.code) == 4,
               "notification header layout");
 static_assert(sizeof(toolbarIcons) == 16 && offsetof(toolbarIcons, hToolbarBmp) == 0 &&
                   offsetof(toolbarIcons, hToolbarIcon) == 8,
