@@ -1,7 +1,9 @@
 // The plugin's submenu, bitmaps, check marks and toolbar buttons as the host shows them.
 #include "plugin_session.h"
+#include "host_pixels.h"
 #include "host_utils/version_info.h"
 #include <commctrl.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -94,6 +96,66 @@ TEST_F(PluginMenu, BitmapsOnTheEntriesAndOnThePluginsOwnItem)
     ASSERT_TRUE(GetObjectW(stayOnTop, sizeof(info), &info));
     EXPECT_EQ(info.bmWidth, 16);
     EXPECT_EQ(info.bmHeight, 16);
+}
+
+// The DLL's icon resource as the plugin loads it (16x16), drawn over black.
+std::vector<DWORD> iconResourcePixels(int id)
+{
+    HICON icon = (HICON)LoadImageW(host.plugin.module, MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, LR_CREATEDIBSECTION);
+    if (!icon)
+        return {};
+    std::vector<DWORD> pixels = iconPixels(icon);
+    DestroyIcon(icon);
+    return pixels;
+}
+
+// Equal pictures, each colour of each pixel within 2 of the other's.
+bool samePicture(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
+{
+    if (a.empty() || a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        for (int shift = 0; shift < 24; shift += 8)
+            if (abs((int)((a[i] >> shift) & 0xFF) - (int)((b[i] >> shift) & 0xFF)) > 2)
+                return false;
+    return true;
+}
+
+HBITMAP toolbarBitmapOf(int entry)
+{
+    for (const ToolbarButton& button : host.pendingButtons)
+        if (button.commandId == hostCommandId(entry))
+            return button.bitmap;
+    return nullptr;
+}
+
+TEST_F(PluginMenu, EachBitmapShowsItsOwnIcon)
+{
+    start();
+    std::vector<DWORD> icons[3] = {iconResourcePixels(200), iconResourcePixels(201), iconResourcePixels(202)};
+    // A swap shows only when the three pictures differ beyond the tolerance.
+    for (int i = 0; i < 3; i++)
+        for (int j = i + 1; j < 3; j++)
+            ASSERT_FALSE(samePicture(icons[i], icons[j])) << "icons " << 200 + i << " and " << 200 + j;
+
+    struct {
+        const char* where;
+        HBITMAP bitmap;
+        int icon;
+    } shown[] = {
+        {"entry 0", itemBitmap(host.menuBar, hostCommandId(0), FALSE), 201},
+        {"entry 4", itemBitmap(host.menuBar, hostCommandId(4), FALSE), 202},
+        {"entry 9", itemBitmap(host.menuBar, hostCommandId(9), FALSE), 200},
+        {"the plugin's item in the Plugins menu", itemBitmap(host.pluginsMenu, pluginsMenuPositionOf(L"Aloftly"), TRUE),
+         201},
+        {"the toolbar button of entry 0", toolbarBitmapOf(0), 201},
+        {"the toolbar button of entry 4", toolbarBitmapOf(4), 202},
+    };
+    for (const auto& s : shown) {
+        ASSERT_NE(s.bitmap, nullptr) << s.where;
+        EXPECT_TRUE(samePicture(bitmapPixels(s.bitmap, 16, 16), icons[s.icon - 200]))
+            << s.where << " does not show icon " << s.icon;
+    }
 }
 
 TEST_F(PluginMenu, CheckMarksFollowTheSettingsAtReady)
