@@ -241,9 +241,21 @@ void PrintTo(const DialogItem& item, std::ostream* out)
          << "\", creation data " << item.creationDataSize;
 }
 
+// The DLL loaded for its resources, freed on every way out of the test: a DLL left loaded would
+// carry its state into the tests that follow.
+struct DllForResources {
+    HMODULE module = LoadLibraryW(pluginPathBesideExe().c_str());
+    ~DllForResources()
+    {
+        if (module)
+            FreeLibrary(module);
+    }
+};
+
 TEST(OpacityDialogTemplate, TheDllHoldsDialog300AsTheResourceScriptGivesIt)
 {
-    HMODULE dll = LoadLibraryW(pluginPathBesideExe().c_str());
+    DllForResources loaded;
+    HMODULE dll = loaded.module;
     ASSERT_NE(dll, nullptr);
     HRSRC found = FindResourceExW(dll, RT_DIALOG, MAKEINTRESOURCEW(300), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     ASSERT_NE(found, nullptr) << "no dialog 300 in English (United States)";
@@ -293,7 +305,6 @@ TEST(OpacityDialogTemplate, TheDllHoldsDialog300AsTheResourceScriptGivesIt)
         EXPECT_EQ(item, expected[i]) << "item " << i + 1;
     }
     EXPECT_FALSE(reader.overrun()) << "the template ends early";
-    FreeLibrary(dll);
 }
 
 } // namespace
