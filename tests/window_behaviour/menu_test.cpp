@@ -73,6 +73,20 @@ TEST_F(PluginMenu, TenEntriesInOrderWithTwoSeparatorsAndTheShortcut)
         EXPECT_EQ(host.plugin.items[i]._pShKey, nullptr) << i;
 }
 
+TEST_F(PluginMenu, TheSeparatorEntriesHaveEmptyNames)
+{
+    start();
+    int count = 0;
+    FuncItem* items = host.plugin.getFuncsArray(&count);
+    ASSERT_EQ(count, 10);
+    for (int entry : {3, 8}) {
+        for (int i = 0; i < 64; i++)
+            ASSERT_EQ(items[entry]._itemName[i], L'\0') << "entry " << entry << ", character " << i;
+        EXPECT_EQ(items[entry]._pFunc, nullptr) << entry;
+        EXPECT_EQ(items[entry]._pShKey, nullptr) << entry;
+    }
+}
+
 TEST_F(PluginMenu, BitmapsOnTheEntriesAndOnThePluginsOwnItem)
 {
     start();
