@@ -119,7 +119,8 @@ static void messageCost(int count)
                perRound);
         check(inPlace, "each variant's procedure was in place for its rounds");
         for (int v = 0; v < variantCount; v++)
-            printf("  %-16s %8.3f ms  (%.1f ns per message)\n", variantNames[v], best[v] * 1e3, best[v] * 1e9 / perRound);
+            printf("  %-16s %8.3f ms  (%.1f ns per message)\n", variantNames[v], best[v] * 1e3,
+                   best[v] * 1e9 / perRound);
         double overBare = best[plugin] / best[bare];
         printf("  plugin / bare subclass: %.3f\n", overBare);
         printf("  plugin / unsubclassed:  %.3f\n", best[plugin] / best[unsubclassed]);

@@ -36,7 +36,8 @@ TEST_F(Lifecycle, ReadySubclassesTheMainWindowOnce)
     hostClearLog();
     hostNotify(hostSide::NPPN_READY);
     EXPECT_EQ(windowProcedure(), subclass);
-    EXPECT_EQ(hostLoggedMessages(hostSide::NPPM_MENUCOMMAND).size(), 1u) << "stayOnTop is set, so the request goes again";
+    EXPECT_EQ(hostLoggedMessages(hostSide::NPPM_MENUCOMMAND).size(), 1u)
+        << "stayOnTop is set, so the request goes again";
     EXPECT_EQ(hostLoggedMessages(hostSide::NPPM_SETMENUITEMCHECK).size(), 6u);
     // The host's command is still counted once per choice.
     bool before = entryChecked(0);

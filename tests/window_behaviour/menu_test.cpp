@@ -205,11 +205,11 @@ TEST_F(PluginMenu, ReadySendsTheCheckMarksInOrder)
     std::vector<std::pair<UINT, LPARAM>> sent;
     for (const LoggedMessage& m : host.log)
         sent.push_back({m.message, m.message == hostSide::NPPM_SETMENUITEMCHECK ? (LPARAM)m.wParam : m.lParam});
+    const UINT check = hostSide::NPPM_SETMENUITEMCHECK;
     std::vector<std::pair<UINT, LPARAM>> expected = {
-        {hostSide::NPPM_SETMENUITEMCHECK, hostCommandId(0)}, {hostSide::NPPM_SETMENUITEMCHECK, hostCommandId(1)},
-        {hostSide::NPPM_SETMENUITEMCHECK, hostCommandId(2)}, {hostSide::NPPM_MENUCOMMAND, hostSide::IDM_VIEW_ALWAYSONTOP},
-        {hostSide::NPPM_SETMENUITEMCHECK, hostCommandId(4)}, {hostSide::NPPM_SETMENUITEMCHECK, hostCommandId(5)},
-        {hostSide::NPPM_SETMENUITEMCHECK, hostCommandId(7)},
+        {check, hostCommandId(0)}, {check, hostCommandId(1)}, {check, hostCommandId(2)},
+        {hostSide::NPPM_MENUCOMMAND, hostSide::IDM_VIEW_ALWAYSONTOP},
+        {check, hostCommandId(4)}, {check, hostCommandId(5)}, {check, hostCommandId(7)},
     };
     EXPECT_EQ(sent, expected);
 }
