@@ -1,6 +1,7 @@
 // The host's plugin interface as this plugin sees it: records, messages, notifications and command ids.
 #pragma once
 #include <windows.h>
+#include <stddef.h>
 
 const int menuItemNameSize = 64;
 
@@ -40,6 +41,29 @@ struct toolbarIcons {
     HBITMAP hToolbarBmp;
     HICON hToolbarIcon;
 };
+
+// The host reads and writes these records in its own layout, that of 64-bit Windows (x64 and ARM64
+// alike): a field in the wrong place would go unnoticed until the host used it.
+static_assert(sizeof(void*) == 8, "the plugin is built for 64-bit hosts only");
+static_assert(sizeof(NppData) == 24 && offsetof(NppData, _nppHandle) == 0 &&
+                  offsetof(NppData, _scintillaMainHandle) == 8 && offsetof(NppData, _scintillaSecondHandle) == 16,
+              "NppData layout");
+static_assert(sizeof(ShortcutKey) == 4 && offsetof(ShortcutKey, _isCtrl) == 0 && offsetof(ShortcutKey, _isAlt) == 1 &&
+                  offsetof(ShortcutKey, _isShift) == 2 && offsetof(ShortcutKey, _key) == 3,
+              "ShortcutKey layout");
+static_assert(sizeof(FuncItem) == 152 && offsetof(FuncItem, _itemName) == 0 && sizeof(FuncItem::_itemName) == 128 &&
+                  offsetof(FuncItem, _pFunc) == 128 && offsetof(FuncItem, _cmdID) == 136 &&
+                  offsetof(FuncItem, _init2Check) == 140 && sizeof(FuncItem::_init2Check) == 1 &&
+                  offsetof(FuncItem, _pShKey) == 144,
+              "FuncItem layout");
+static_assert(offsetof(SCNotification, nmhdr) == 0 && sizeof(SCNotification::nmhdr) == 24 &&
+                  offsetof(decltype(SCNotification::nmhdr), hwndFrom) == 0 &&
+                  offsetof(decltype(SCNotification::nmhdr), idFrom) == 8 &&
+                  offsetof(decltype(SCNotification::nmhdr), code) == 16 && sizeof(SCNotification::nmhdr.code) == 4,
+              "notification header layout");
+static_assert(sizeof(toolbarIcons) == 16 && offsetof(toolbarIcons, hToolbarBmp) == 0 &&
+                  offsetof(toolbarIcons, hToolbarIcon) == 8,
+              "toolbarIcons layout");
 
 // Messages to the host's main window.
 const UINT NPPM_GETNBOPENFILES = 2031;

@@ -6,6 +6,7 @@
 #include "plugin/resource.h"
 #include "plugin/settings.h"
 #include "plugin/window_behaviour.h"
+#include <new>
 
 HINSTANCE pluginModule = nullptr;
 FuncItem funcItems[commandCount] = {};
@@ -60,8 +61,9 @@ static void setCommand(int index, const wchar_t* name, PluginCommand handler, Sh
 
 void initCommandTable()
 {
-    // The host keeps a pointer to it for its accelerator table while the plugin is loaded.
-    stayOnTopKey = new ShortcutKey{true, true, true, 'T'};
+    // The host keeps a pointer to it for its accelerator table while the plugin is loaded. An
+    // exception here would end the host's process; without the record the entry has no shortcut.
+    stayOnTopKey = new (std::nothrow) ShortcutKey{true, true, true, 'T'};
     setCommand(0, L"Stay always on top", toggleStayOnTop, stayOnTopKey);
     setCommand(1, L"Remember state between sessions", toggleRememberState, nullptr);
     setCommand(2, L"Show toolbar button (require restart)", toggleStayOnTopButton, nullptr);

@@ -22,6 +22,23 @@ static double seconds()
     return (double)now.QuadPart / (double)frequency.QuadPart;
 }
 
+// Correctness checks: a failed one is reported and makes the program exit with 1.
+static int failedChecks = 0;
+
+static bool check(bool ok, const char* what)
+{
+    if (!ok) {
+        printf("  CHECK FAILED: %s\n", what);
+        failedChecks++;
+    }
+    return ok;
+}
+
+static void printGoal(const char* figure, bool met)
+{
+    printf("  goal %s: %s\n", figure, met ? "met" : "NOT MET");
+}
+
 static double timeMessages(UINT message, WPARAM wParam, int count)
 {
     double start = seconds();
@@ -30,52 +47,88 @@ static double timeMessages(UINT message, WPARAM wParam, int count)
     return seconds() - start;
 }
 
-enum State { unsubclassed, bare, plugin, stateCount };
-static const char* stateNames[stateCount] = {"unsubclassed", "bare subclass", "plugin subclass"};
-
-static void enterState(State state)
+static bool insidePlugin(LONG_PTR address)
 {
-    if (state == plugin) {
-        hostStart(pluginPathBesideExe().c_str());
-        return;
-    }
-    hostCreateWindow();
-    if (state == bare)
-        bareSavedProc = (WNDPROC)SetWindowLongPtrW(host.mainWindow, GWLP_WNDPROC, (LONG_PTR)bareSubclass);
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       (LPCWSTR)address, &module);
+    return module && module == host.plugin.module;
 }
 
-static void leaveState(State state)
+enum Variant { unsubclassed, bare, plugin, variantCount };
+static const char* variantNames[variantCount] = {"unsubclassed", "bare subclass", "plugin subclass"};
+
+// One window, the started host's main window, with each variant's procedure put in place in turn:
+// the message path differs only by the procedure measured.
+static LONG_PTR variantProcedures[variantCount];
+
+static bool useVariant(Variant variant)
 {
-    if (state == bare)
-        SetWindowLongPtrW(host.mainWindow, GWLP_WNDPROC, (LONG_PTR)bareSavedProc);
-    hostShutdown();
+    SetWindowLongPtrW(host.mainWindow, GWLP_WNDPROC, variantProcedures[variant]);
+    return GetWindowLongPtrW(host.mainWindow, GWLP_WNDPROC) == variantProcedures[variant];
+}
+
+// The plugin's subclass is the one in place when its command from the host's View menu flips
+// entry 0's check mark; chosen twice, it leaves everything as it was.
+static bool pluginSubclassWorks()
+{
+    bool before = hostMenuItemChecked(hostCommandId(0));
+    SendMessageW(host.mainWindow, WM_COMMAND, hostSide::IDM_VIEW_ALWAYSONTOP, 0);
+    bool flipped = hostMenuItemChecked(hostCommandId(0)) != before;
+    SendMessageW(host.mainWindow, WM_COMMAND, hostSide::IDM_VIEW_ALWAYSONTOP, 0);
+    return flipped && hostMenuItemChecked(hostCommandId(0)) == before;
 }
 
 static void messageCost(int count)
 {
+    if (!check(hostStart(pluginPathBesideExe().c_str()), "the host starts with the plugin"))
+        return;
+    LONG_PTR pluginProcedure = GetWindowLongPtrW(host.mainWindow, GWLP_WNDPROC);
+    LONG_PTR hostProcedure = GetClassLongPtrW(host.mainWindow, GCLP_WNDPROC);
+    check(insidePlugin(pluginProcedure), "the plugin has subclassed the main window");
+    check(pluginSubclassWorks(), "the plugin's subclass sees the host's command");
+    bareSavedProc = (WNDPROC)hostProcedure;
+    variantProcedures[unsubclassed] = hostProcedure;
+    variantProcedures[bare] = (LONG_PTR)bareSubclass;
+    variantProcedures[plugin] = pluginProcedure;
+
+    // Many short rounds, the variants taking turns within each round (in an order that rotates),
+    // and each variant's best round: a machine busy for part of the run slows rounds of all three
+    // alike and leaves enough quiet rounds for each.
+    const int rounds = 200;
+    int perRound = count / rounds > 0 ? count / rounds : 1;
     struct {
         const char* name;
         UINT message;
         WPARAM wParam;
     } messages[] = {{"WM_NULL", WM_NULL, 0}, {"WM_ACTIVATEAPP (translucency off)", WM_ACTIVATEAPP, TRUE}};
     for (auto& m : messages) {
-        double best[stateCount] = {1e9, 1e9, 1e9};
-        // Rounds alternate between the states so that drift hits all three alike; the best round counts.
-        for (int round = 0; round < 5; round++) {
-            for (int s = 0; s < stateCount; s++) {
-                enterState((State)s);
-                double t = timeMessages(m.message, m.wParam, count);
-                if (t < best[s])
-                    best[s] = t;
-                leaveState((State)s);
+        double best[variantCount] = {1e9, 1e9, 1e9};
+        bool inPlace = true;
+        for (int round = 0; round < rounds; round++) {
+            for (int turn = 0; turn < variantCount; turn++) {
+                Variant variant = (Variant)((round + turn) % variantCount);
+                inPlace = useVariant(variant) && inPlace;
+                double t = timeMessages(m.message, m.wParam, perRound);
+                if (t < best[variant])
+                    best[variant] = t;
             }
         }
-        printf("%s, %d messages:\n", m.name, count);
-        for (int s = 0; s < stateCount; s++)
-            printf("  %-16s %8.1f ms  (%.1f ns per message)\n", stateNames[s], best[s] * 1e3, best[s] * 1e9 / count);
-        printf("  plugin / bare subclass: %.3f   (goal: 1.02 or less)\n", best[plugin] / best[bare]);
+        useVariant(plugin);
+        printf("%s, %d rounds of %d messages per variant, interleaved; best round of each:\n", m.name, rounds,
+               perRound);
+        check(inPlace, "each variant's procedure was in place for its rounds");
+        for (int v = 0; v < variantCount; v++)
+            printf("  %-16s %8.3f ms  (%.1f ns per message)\n", variantNames[v], best[v] * 1e3,
+                   best[v] * 1e9 / perRound);
+        double overBare = best[plugin] / best[bare];
+        printf("  plugin / bare subclass: %.3f\n", overBare);
         printf("  plugin / unsubclassed:  %.3f\n", best[plugin] / best[unsubclassed]);
+        printGoal("plugin / bare subclass 1.02 or less", overBare <= 1.02);
     }
+    check(pluginSubclassWorks(), "the plugin's subclass is back in place and works");
+    hostShutdown();
+    fflush(stdout);
 }
 
 // Committed private memory of the process, summed over its address space (Wine leaves the
@@ -126,11 +179,15 @@ static void loadCycles(int cycles)
     }
     double elapsed = seconds() - start;
     SIZE_T after = privateBytes();
+    double growth = ((double)after - (double)before) / 1024.0;
     printf("%d load, ready and unload cycles: %d failed\n", cycles, failures);
     printf("  cycle time: %.2f ms\n", elapsed * 1e3 / cycles);
-    printf("  private memory growth: %.1f KB   (goal: under 1024 KB)\n",
-           ((double)after - (double)before) / 1024.0);
+    printf("  private memory growth: %.1f KB\n", growth);
     printf("  menu bitmaps still alive after unload: %d of %d\n", bitmapsLeft, cycles * 3);
+    check(failures == 0, "every cycle loads, sets up and unloads the plugin");
+    check(bitmapsLeft == 0, "the plugin deletes its bitmaps when it is unloaded");
+    printGoal("private memory growth under 1024 KB", growth < 1024.0);
+    fflush(stdout);
 }
 
 int main(int argc, char** argv)
@@ -142,5 +199,7 @@ int main(int argc, char** argv)
     messageCost(messages);
     loadCycles(cycles);
     DeleteFileW((folderOfExe() + L"\\Plugins\\Config\\Aloftly.ini").c_str());
-    return 0;
+    if (failedChecks)
+        printf("%d correctness checks failed\n", failedChecks);
+    return failedChecks ? 1 : 0;
 }

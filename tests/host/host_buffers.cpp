@@ -21,7 +21,7 @@ void hostClearBufferPaths()
 // there); -1 and nothing written for an id it does not know.
 bool handleBufferMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    if (message != NPPM_GETFULLPATHFROMBUFFERID)
+    if (message != hostSide::NPPM_GETFULLPATHFROMBUFFERID)
         return false;
     auto found = bufferPaths.find((UINT_PTR)wParam);
     if (found == bufferPaths.end()) {

@@ -72,13 +72,13 @@ static LRESULT answerText(UINT message, WPARAM capacity, LPARAM buffer)
     } else {
         std::wstring document = hostActiveDocument();
         switch (message) {
-        case NPPM_GETFULLCURRENTPATH: text = document; break;
-        case NPPM_GETCURRENTDIRECTORY: text = folderPart(document); break;
+        case hostSide::NPPM_GETFULLCURRENTPATH: text = document; break;
+        case hostSide::NPPM_GETCURRENTDIRECTORY: text = folderPart(document); break;
         case hostGetFileName: text = filePart(document); break;
-        case NPPM_GETNAMEPART: text = namePart(document); break;
-        case NPPM_GETEXTPART: text = extensionPart(document); break;
-        case NPPM_GETCURRENTWORD: text = hostDocuments.currentWord; break;
-        case NPPM_GETNPPDIRECTORY: text = hostDocuments.nppDirectory; break;
+        case hostSide::NPPM_GETNAMEPART: text = namePart(document); break;
+        case hostSide::NPPM_GETEXTPART: text = extensionPart(document); break;
+        case hostSide::NPPM_GETCURRENTWORD: text = hostDocuments.currentWord; break;
+        case hostSide::NPPM_GETNPPDIRECTORY: text = hostDocuments.nppDirectory; break;
         }
     }
     if (text.size() + 1 > capacity)
@@ -95,9 +95,9 @@ static LRESULT openCount(int selector)
     size_t mainCount = hostDocuments.views[0].size();
     size_t secondCount = hostDocuments.views[1].size();
     switch (selector) {
-    case ALL_OPEN_FILES: return (LRESULT)(mainCount + secondCount);
-    case PRIMARY_VIEW: return (LRESULT)mainCount;
-    case SECOND_VIEW: return (LRESULT)secondCount;
+    case hostSide::ALL_OPEN_FILES: return (LRESULT)(mainCount + secondCount);
+    case hostSide::PRIMARY_VIEW: return (LRESULT)mainCount;
+    case hostSide::SECOND_VIEW: return (LRESULT)secondCount;
     }
     return 0;
 }
@@ -143,36 +143,36 @@ bool handleDocumentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
     if (!documentsInUse)
         return false;
     switch (message) {
-    case NPPM_GETNBOPENFILES:
+    case hostSide::NPPM_GETNBOPENFILES:
         *result = openCount((int)lParam);
         return true;
-    case NPPM_GETOPENFILENAMES:
+    case hostSide::NPPM_GETOPENFILENAMES:
         *result = copyOpenNames((wchar_t**)wParam, (int)lParam);
         return true;
-    case NPPM_GETCURRENTDOCINDEX:
+    case hostSide::NPPM_GETCURRENTDOCINDEX:
         *result = lParam == 0 || lParam == 1 ? hostDocuments.current[lParam] : -1;
         return true;
-    case NPPM_ACTIVATEDOC:
+    case hostSide::NPPM_ACTIVATEDOC:
         *result = activateDocument((int)wParam, (int)lParam);
         return true;
-    case NPPM_SAVECURRENTFILE:
+    case hostSide::NPPM_SAVECURRENTFILE:
         hostDocuments.events.push_back(L"save current " + hostActiveDocument());
         *result = TRUE;
         return true;
-    case NPPM_SAVEALLFILES:
+    case hostSide::NPPM_SAVEALLFILES:
         hostDocuments.events.push_back(L"save all");
         *result = TRUE;
         return true;
-    case NPPM_SAVEFILE:
+    case hostSide::NPPM_SAVEFILE:
         *result = saveByName((const wchar_t*)lParam);
         return true;
-    case NPPM_GETFULLCURRENTPATH:
-    case NPPM_GETCURRENTDIRECTORY:
+    case hostSide::NPPM_GETFULLCURRENTPATH:
+    case hostSide::NPPM_GETCURRENTDIRECTORY:
     case hostGetFileName:
-    case NPPM_GETNAMEPART:
-    case NPPM_GETEXTPART:
-    case NPPM_GETCURRENTWORD:
-    case NPPM_GETNPPDIRECTORY:
+    case hostSide::NPPM_GETNAMEPART:
+    case hostSide::NPPM_GETEXTPART:
+    case hostSide::NPPM_GETCURRENTWORD:
+    case hostSide::NPPM_GETNPPDIRECTORY:
         *result = answerText(message, wParam, lParam);
         return true;
     }

@@ -40,7 +40,7 @@ static LRESULT copyAnswer(const std::wstring& text, WPARAM capacity, LPARAM buff
 
 bool handleFolderMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    if (message == NPPM_GETPLUGINSCONFIGDIR) {
+    if (message == hostSide::NPPM_GETPLUGINSCONFIGDIR) {
         // A host that does not answer leaves the buffer as it was.
         *result = configDirSet ? copyAnswer(configDir, wParam, lParam) : FALSE;
         return true;

@@ -44,13 +44,13 @@ std::wstring windowText(HWND window)
 
 bool hostAlwaysOnTopChecked()
 {
-    return (GetMenuState(host.viewMenu, IDM_VIEW_ALWAYSONTOP, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    return (GetMenuState(host.viewMenu, hostSide::IDM_VIEW_ALWAYSONTOP, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
 void hostRunAlwaysOnTop()
 {
     bool onTop = !hostAlwaysOnTopChecked();
-    CheckMenuItem(host.viewMenu, IDM_VIEW_ALWAYSONTOP, MF_BYCOMMAND | (onTop ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(host.viewMenu, hostSide::IDM_VIEW_ALWAYSONTOP, MF_BYCOMMAND | (onTop ? MF_CHECKED : MF_UNCHECKED));
     SetWindowPos(host.mainWindow, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     host.alwaysOnTopRuns++;
@@ -59,7 +59,7 @@ void hostRunAlwaysOnTop()
 // Runs one of the host's commands directly, as the host does for a menu choice or NPPM_MENUCOMMAND.
 static bool runCommand(int commandId)
 {
-    if (commandId == IDM_VIEW_ALWAYSONTOP) {
+    if (commandId == hostSide::IDM_VIEW_ALWAYSONTOP) {
         hostRunAlwaysOnTop();
         return true;
     }
@@ -75,13 +75,13 @@ static bool runCommand(int commandId)
 static bool handleMenuAndToolbarMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     switch (message) {
-    case NPPM_SETMENUITEMCHECK:
+    case hostSide::NPPM_SETMENUITEMCHECK:
         CheckMenuItem(host.menuBar, (UINT)wParam, MF_BYCOMMAND | (lParam ? MF_CHECKED : MF_UNCHECKED));
         if (host.toolbar)
             SendMessageW(host.toolbar, TB_CHECKBUTTON, wParam, MAKELPARAM(lParam ? TRUE : FALSE, 0));
         *result = TRUE;
         return true;
-    case NPPM_ADDTOOLBARICON: {
+    case hostSide::NPPM_ADDTOOLBARICON: {
         const toolbarIcons* icons = (const toolbarIcons*)lParam;
         *result = FALSE;
         if (host.buildingToolbar && icons && icons->hToolbarBmp) {
@@ -90,7 +90,7 @@ static bool handleMenuAndToolbarMessage(UINT message, WPARAM wParam, LPARAM lPar
         }
         return true;
     }
-    case NPPM_MENUCOMMAND:
+    case hostSide::NPPM_MENUCOMMAND:
         runCommand((int)lParam);
         *result = TRUE;
         return true;
@@ -152,15 +152,15 @@ static LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wPara
 {
     EditorDocument* document = window == host.editorSecond ? &host.documents[1] : &host.documents[0];
     switch (message) {
-    case SCI_GETMODIFY:
+    case hostSide::SCI_GETMODIFY:
         return document->modified;
-    case SCI_LINELENGTH:
+    case hostSide::SCI_LINELENGTH:
         if (wParam != 0)
             return 0;
         if (document->overrideLineLength)
             return document->lineLengthOverride;
         return (LRESULT)firstLineLength(document->text);
-    case SCI_GETLINE: {
+    case hostSide::SCI_GETLINE: {
         if (wParam != 0 || !lParam)
             return 0;
         size_t length = firstLineLength(document->text);
@@ -212,7 +212,7 @@ static HMENU buildMenuBar()
     AppendMenuW(bar, MF_POPUP, (UINT_PTR)edit, L"&Edit");
 
     host.viewMenu = CreatePopupMenu();
-    AppendMenuW(host.viewMenu, MF_STRING, IDM_VIEW_ALWAYSONTOP, L"Always on Top");
+    AppendMenuW(host.viewMenu, MF_STRING, hostSide::IDM_VIEW_ALWAYSONTOP, L"Always on Top");
     AppendMenuW(host.viewMenu, MF_STRING, 44022, L"Word wrap");
     AppendMenuW(bar, MF_POPUP, (UINT_PTR)host.viewMenu, L"&View");
 
@@ -346,7 +346,7 @@ void hostNotify(UINT code, HWND from)
 void hostBuildToolbar()
 {
     host.buildingToolbar = true;
-    hostNotify(NPPN_TBMODIFICATION);
+    hostNotify(hostSide::NPPN_TBMODIFICATION);
     host.buildingToolbar = false;
 
     host.toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
@@ -372,7 +372,7 @@ void hostShowAndReady()
     ShowWindow(host.mainWindow, SW_SHOW);
     UpdateWindow(host.mainWindow);
     hostPumpMessages();
-    hostNotify(NPPN_READY);
+    hostNotify(hostSide::NPPN_READY);
 }
 
 bool hostStart(const wchar_t* dllPath)

@@ -1,6 +1,7 @@
 // The test host: a small stand-in for Notepad++ 8.x that loads Aloftly.dll and plays the host's part.
 #pragma once
 #include "host_utils/host_interface.h"
+#include "host_numbers.h"
 #include <functional>
 #include <string>
 #include <vector>

@@ -152,7 +152,7 @@ TEST_F(CommandTable, BeforeSetInfoTheOperationsFindNoMenu)
 TEST_F(CommandTable, TheOperationsReachTheHostsOwnItemsByCommandId)
 {
     // The search by command id covers every submenu of the menu bar, the host's View menu too.
-    funcItems[0]._cmdID = IDM_VIEW_ALWAYSONTOP;
+    funcItems[0]._cmdID = hostSide::IDM_VIEW_ALWAYSONTOP;
     EXPECT_TRUE(toggleMenuItemCheck(0));
     EXPECT_TRUE(hostAlwaysOnTopChecked());
     EXPECT_EQ(checkMenuItem(0, 0), (DWORD)MF_CHECKED);

@@ -272,7 +272,7 @@ protected:
     }
     static LRESULT CALLBACK answerCurrentPath(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == NPPM_GETFULLCURRENTPATH && lParam) {
+        if (message == hostSide::NPPM_GETFULLCURRENTPATH && lParam) {
             lstrcpynW((wchar_t*)lParam, currentPath, (int)wParam);
             return TRUE;
         }
@@ -287,7 +287,7 @@ const wchar_t* DocumentIcon::currentPath = L"C:\\work\\setup.msi";
 TEST_F(DocumentIcon, BufferIdZeroIsTheCurrentDocument)
 {
     EXPECT_TRUE(samePicture(getDocumentIcon(0), shellIcon(distinctType)));
-    EXPECT_TRUE(hostLoggedMessages(NPPM_GETFULLPATHFROMBUFFERID).empty());
+    EXPECT_TRUE(hostLoggedMessages(hostSide::NPPM_GETFULLPATHFROMBUFFERID).empty());
 }
 
 TEST_F(DocumentIcon, ABufferIdIsAskedOfTheHost)
@@ -297,7 +297,7 @@ TEST_F(DocumentIcon, ABufferIdIsAskedOfTheHost)
     hostSetBufferPath(7, L"C:\\work\\README");
     EXPECT_TRUE(samePicture(getDocumentIcon(bufferId), shellIcon(distinctType)));
     EXPECT_TRUE(samePicture(getDocumentIcon(7), shellIcon(L"")));
-    std::vector<LoggedMessage> asked = hostLoggedMessages(NPPM_GETFULLPATHFROMBUFFERID);
+    std::vector<LoggedMessage> asked = hostLoggedMessages(hostSide::NPPM_GETFULLPATHFROMBUFFERID);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].wParam, bufferId);
     EXPECT_NE(asked[0].lParam, 0);
@@ -325,7 +325,7 @@ TEST_F(DocumentIcon, ABufferIdTheHostDoesNotKnowGivesTheIconOfTheEmptyName)
         HICON icon = getDocumentIcon(unknown);
         EXPECT_TRUE(samePicture(icon, shellIcon(L""))) << unknown;
     }
-    EXPECT_EQ(hostLoggedMessages(NPPM_GETFULLPATHFROMBUFFERID).size(), 3u);
+    EXPECT_EQ(hostLoggedMessages(hostSide::NPPM_GETFULLPATHFROMBUFFERID).size(), 3u);
 }
 
 }  // namespace

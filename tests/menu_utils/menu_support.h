@@ -1,5 +1,6 @@
 // Shared pieces of the menu tests: the started host seen through the linked code, pixels and GDI counts.
 #pragma once
+#include "host_pixels.h"
 #include "test_host.h"
 #include <gtest/gtest.h>
 #include <vector>
@@ -26,8 +27,3 @@ protected:
 // The process's live GDI objects: GetGuiResources, or under Wine (where it answers 0) the live
 // entries of the GDI handle table.
 int gdiObjectCount();
-
-// The bitmap's pixels as 0x00RRGGBB, top row first.
-std::vector<DWORD> bitmapPixels(HBITMAP bitmap, int width, int height);
-// The icon drawn at 16x16 over black into a 32-bit DIB, read as bitmapPixels reads.
-std::vector<DWORD> iconPixels(HICON icon);

@@ -1,7 +1,9 @@
 // The plugin's submenu, bitmaps, check marks and toolbar buttons as the host shows them.
 #include "plugin_session.h"
+#include "host_pixels.h"
 #include "host_utils/version_info.h"
 #include <commctrl.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -71,6 +73,20 @@ TEST_F(PluginMenu, TenEntriesInOrderWithTwoSeparatorsAndTheShortcut)
         EXPECT_EQ(host.plugin.items[i]._pShKey, nullptr) << i;
 }
 
+TEST_F(PluginMenu, TheSeparatorEntriesHaveEmptyNames)
+{
+    start();
+    int count = 0;
+    FuncItem* items = host.plugin.getFuncsArray(&count);
+    ASSERT_EQ(count, 10);
+    for (int entry : {3, 8}) {
+        for (int i = 0; i < 64; i++)
+            ASSERT_EQ(items[entry]._itemName[i], L'\0') << "entry " << entry << ", character " << i;
+        EXPECT_EQ(items[entry]._pFunc, nullptr) << entry;
+        EXPECT_EQ(items[entry]._pShKey, nullptr) << entry;
+    }
+}
+
 TEST_F(PluginMenu, BitmapsOnTheEntriesAndOnThePluginsOwnItem)
 {
     start();
@@ -94,6 +110,66 @@ TEST_F(PluginMenu, BitmapsOnTheEntriesAndOnThePluginsOwnItem)
     ASSERT_TRUE(GetObjectW(stayOnTop, sizeof(info), &info));
     EXPECT_EQ(info.bmWidth, 16);
     EXPECT_EQ(info.bmHeight, 16);
+}
+
+// The DLL's icon resource as the plugin loads it (16x16), drawn over black.
+std::vector<DWORD> iconResourcePixels(int id)
+{
+    HICON icon = (HICON)LoadImageW(host.plugin.module, MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, LR_CREATEDIBSECTION);
+    if (!icon)
+        return {};
+    std::vector<DWORD> pixels = iconPixels(icon);
+    DestroyIcon(icon);
+    return pixels;
+}
+
+// Equal pictures, each colour of each pixel within 2 of the other's.
+bool samePicture(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
+{
+    if (a.empty() || a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        for (int shift = 0; shift < 24; shift += 8)
+            if (abs((int)((a[i] >> shift) & 0xFF) - (int)((b[i] >> shift) & 0xFF)) > 2)
+                return false;
+    return true;
+}
+
+HBITMAP toolbarBitmapOf(int entry)
+{
+    for (const ToolbarButton& button : host.pendingButtons)
+        if (button.commandId == hostCommandId(entry))
+            return button.bitmap;
+    return nullptr;
+}
+
+TEST_F(PluginMenu, EachBitmapShowsItsOwnIcon)
+{
+    start();
+    std::vector<DWORD> icons[3] = {iconResourcePixels(200), iconResourcePixels(201), iconResourcePixels(202)};
+    // A swap shows only when the three pictures differ beyond the tolerance.
+    for (int i = 0; i < 3; i++)
+        for (int j = i + 1; j < 3; j++)
+            ASSERT_FALSE(samePicture(icons[i], icons[j])) << "icons " << 200 + i << " and " << 200 + j;
+
+    struct {
+        const char* where;
+        HBITMAP bitmap;
+        int icon;
+    } shown[] = {
+        {"entry 0", itemBitmap(host.menuBar, hostCommandId(0), FALSE), 201},
+        {"entry 4", itemBitmap(host.menuBar, hostCommandId(4), FALSE), 202},
+        {"entry 9", itemBitmap(host.menuBar, hostCommandId(9), FALSE), 200},
+        {"the plugin's item in the Plugins menu", itemBitmap(host.pluginsMenu, pluginsMenuPositionOf(L"Aloftly"), TRUE),
+         201},
+        {"the toolbar button of entry 0", toolbarBitmapOf(0), 201},
+        {"the toolbar button of entry 4", toolbarBitmapOf(4), 202},
+    };
+    for (const auto& s : shown) {
+        ASSERT_NE(s.bitmap, nullptr) << s.where;
+        EXPECT_TRUE(samePicture(bitmapPixels(s.bitmap, 16, 16), icons[s.icon - 200]))
+            << s.where << " does not show icon " << s.icon;
+    }
 }
 
 TEST_F(PluginMenu, CheckMarksFollowTheSettingsAtReady)
@@ -128,12 +204,12 @@ TEST_F(PluginMenu, ReadySendsTheCheckMarksInOrder)
     hostShowAndReady();
     std::vector<std::pair<UINT, LPARAM>> sent;
     for (const LoggedMessage& m : host.log)
-        sent.push_back({m.message, m.message == NPPM_SETMENUITEMCHECK ? (LPARAM)m.wParam : m.lParam});
+        sent.push_back({m.message, m.message == hostSide::NPPM_SETMENUITEMCHECK ? (LPARAM)m.wParam : m.lParam});
+    const UINT check = hostSide::NPPM_SETMENUITEMCHECK;
     std::vector<std::pair<UINT, LPARAM>> expected = {
-        {NPPM_SETMENUITEMCHECK, hostCommandId(0)}, {NPPM_SETMENUITEMCHECK, hostCommandId(1)},
-        {NPPM_SETMENUITEMCHECK, hostCommandId(2)}, {NPPM_MENUCOMMAND, IDM_VIEW_ALWAYSONTOP},
-        {NPPM_SETMENUITEMCHECK, hostCommandId(4)}, {NPPM_SETMENUITEMCHECK, hostCommandId(5)},
-        {NPPM_SETMENUITEMCHECK, hostCommandId(7)},
+        {check, hostCommandId(0)}, {check, hostCommandId(1)}, {check, hostCommandId(2)},
+        {hostSide::NPPM_MENUCOMMAND, hostSide::IDM_VIEW_ALWAYSONTOP},
+        {check, hostCommandId(4)}, {check, hostCommandId(5)}, {check, hostCommandId(7)},
     };
     EXPECT_EQ(sent, expected);
 }
@@ -171,9 +247,9 @@ TEST_F(PluginMenu, ToolbarNotificationFromAnotherWindowIsIgnored)
     start();
     hostClearLog();
     host.buildingToolbar = true;
-    hostNotify(NPPN_TBMODIFICATION, host.editorMain);
+    hostNotify(hostSide::NPPN_TBMODIFICATION, host.editorMain);
     host.buildingToolbar = false;
-    EXPECT_TRUE(hostLoggedMessages(NPPM_ADDTOOLBARICON).empty());
+    EXPECT_TRUE(hostLoggedMessages(hostSide::NPPM_ADDTOOLBARICON).empty());
     // Other codes do nothing at all.
     for (UINT code : {1000u, 1003u, 1009u, 1019u, 0u})
         hostNotify(code);

@@ -1,5 +1,7 @@
 // The opacity dialog, driven as a user would: typing, OK, Enter, Cancel, Esc and the close box.
 #include "plugin_session.h"
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -158,6 +160,151 @@ TEST_F(OpacityDialog, OutOfRangeValuesFromTheFileShowUnchanged)
         EXPECT_EQ(storedOpacity(), c.afterOk);
         hostShutdown();
     }
+}
+
+// Reads a dialog template as the dialog manager does: words, double words, texts or ordinals, and
+// the double-word alignment of each item.
+class TemplateReader {
+public:
+    TemplateReader(const BYTE* data, DWORD size) : start(data), at(data), end(data + size) {}
+    bool overrun() const { return broken; }
+    WORD word()
+    {
+        WORD value = 0;
+        take(&value, sizeof(value));
+        return value;
+    }
+    DWORD dword()
+    {
+        DWORD value = 0;
+        take(&value, sizeof(value));
+        return value;
+    }
+    short coordinate() { return (short)word(); }
+    // A text, or an ordinal written as "#number"; the empty text for none.
+    std::wstring textOrOrdinal()
+    {
+        WORD first = word();
+        if (first == 0xFFFF)
+            return L"#" + std::to_wstring(word());
+        std::wstring text;
+        for (WORD c = first; c && !broken; c = word())
+            text += (wchar_t)c;
+        return text;
+    }
+    void alignToDword()
+    {
+        while ((at - start) % 4 && at < end)
+            at++;
+    }
+
+private:
+    void take(void* out, size_t size)
+    {
+        if (at + size > end) {
+            broken = true;
+            return;
+        }
+        memcpy(out, at, size);
+        at += size;
+    }
+    const BYTE* start;
+    const BYTE* at;
+    const BYTE* end;
+    bool broken = false;
+};
+
+struct DialogItem {
+    DWORD style;
+    DWORD extendedStyle;
+    short x, y, width, height;
+    WORD id;
+    std::wstring windowClass;
+    std::wstring text;
+    WORD creationDataSize;
+};
+
+bool operator==(const DialogItem& a, const DialogItem& b)
+{
+    return a.style == b.style && a.extendedStyle == b.extendedStyle && a.x == b.x && a.y == b.y &&
+           a.width == b.width && a.height == b.height && a.id == b.id && a.windowClass == b.windowClass &&
+           a.text == b.text && a.creationDataSize == b.creationDataSize;
+}
+
+void PrintTo(const DialogItem& item, std::ostream* out)
+{
+    char styles[64];
+    snprintf(styles, sizeof(styles), "style 0x%08lX, extended 0x%08lX", (unsigned long)item.style,
+             (unsigned long)item.extendedStyle);
+    *out << styles << ", at " << item.x << "," << item.y << " size " << item.width << "x" << item.height << ", id "
+         << item.id << ", class " << narrow(item.windowClass) << ", text \"" << narrow(item.text)
+         << "\", creation data " << item.creationDataSize;
+}
+
+// The DLL loaded for its resources, freed on every way out of the test: a DLL left loaded would
+// carry its state into the tests that follow.
+struct DllForResources {
+    HMODULE module = LoadLibraryW(pluginPathBesideExe().c_str());
+    ~DllForResources()
+    {
+        if (module)
+            FreeLibrary(module);
+    }
+};
+
+TEST(OpacityDialogTemplate, TheDllHoldsDialog300AsTheResourceScriptGivesIt)
+{
+    DllForResources loaded;
+    HMODULE dll = loaded.module;
+    ASSERT_NE(dll, nullptr);
+    HRSRC found = FindResourceExW(dll, RT_DIALOG, MAKEINTRESOURCEW(300), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    ASSERT_NE(found, nullptr) << "no dialog 300 in English (United States)";
+    DWORD size = SizeofResource(dll, found);
+    auto data = (const BYTE*)LockResource(LoadResource(dll, found));
+    ASSERT_NE(data, nullptr);
+    TemplateReader reader(data, size);
+
+    // The classic template, not the extended one (which begins with version 1 and 0xFFFF).
+    DWORD style = reader.dword();
+    ASSERT_NE(style, 0xFFFF0001u) << "an extended dialog template";
+    EXPECT_EQ(style, (DWORD)(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_MODALFRAME | DS_SETFONT));
+    EXPECT_EQ(reader.dword(), 0u) << "extended style";
+    WORD itemCount = reader.word();
+    EXPECT_EQ(itemCount, 4);
+    short frame[4];
+    for (short& value : frame)
+        value = reader.coordinate();
+    EXPECT_EQ(std::vector<short>(frame, frame + 4), (std::vector<short>{0, 0, 100, 45}));
+    EXPECT_EQ(reader.textOrOrdinal(), L"") << "menu";
+    EXPECT_EQ(reader.textOrOrdinal(), L"") << "window class";
+    EXPECT_EQ(reader.textOrOrdinal(), L"Aloftly Opacity");
+    EXPECT_EQ(reader.word(), 8) << "font size in points";
+    EXPECT_EQ(reader.textOrOrdinal(), L"MS Sans Serif");
+
+    // Ordinals of the system classes: 0x80 button, 0x81 edit, 0x82 static.
+    const DialogItem expected[] = {
+        {WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL | ES_RIGHT, 0, 10, 10, 20, 12,
+         301, L"#129", L"", 0},
+        {WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 32, 11, 8, 12, 0xFFFF, L"#130", L"%", 0},
+        {WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 45, 7, 45, 12, IDOK, L"#128", L"OK", 0},
+        {WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 45, 24, 45, 12, IDCANCEL, L"#128", L"Cancel", 0},
+    };
+    for (int i = 0; i < itemCount && i < 4; i++) {
+        reader.alignToDword();
+        DialogItem item;
+        item.style = reader.dword();
+        item.extendedStyle = reader.dword();
+        item.x = reader.coordinate();
+        item.y = reader.coordinate();
+        item.width = reader.coordinate();
+        item.height = reader.coordinate();
+        item.id = reader.word();
+        item.windowClass = reader.textOrOrdinal();
+        item.text = reader.textOrOrdinal();
+        item.creationDataSize = reader.word();
+        EXPECT_EQ(item, expected[i]) << "item " << i + 1;
+    }
+    EXPECT_FALSE(reader.overrun()) << "the template ends early";
 }
 
 } // namespace

@@ -21,10 +21,10 @@ TEST_F(StayOnTop, EntryTogglesTheHostsCommand)
     choose(0);
     expectOnTop(true);
     EXPECT_EQ(host.alwaysOnTopRuns, 1);
-    auto requests = hostLoggedMessages(NPPM_MENUCOMMAND);
+    auto requests = hostLoggedMessages(hostSide::NPPM_MENUCOMMAND);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].wParam, 0u);
-    EXPECT_EQ(requests[0].lParam, IDM_VIEW_ALWAYSONTOP);
+    EXPECT_EQ(requests[0].lParam, hostSide::IDM_VIEW_ALWAYSONTOP);
     choose(0);
     expectOnTop(false);
     EXPECT_EQ(host.alwaysOnTopRuns, 2);
@@ -57,14 +57,14 @@ TEST_F(StayOnTop, ShortcutArrivesAsAnAcceleratorAndToggles)
 TEST_F(StayOnTop, HostsOwnMenuItemKeepsThePluginInStep)
 {
     start();
-    SendMessageW(host.mainWindow, WM_COMMAND, IDM_VIEW_ALWAYSONTOP, 0);
+    SendMessageW(host.mainWindow, WM_COMMAND, hostSide::IDM_VIEW_ALWAYSONTOP, 0);
     expectOnTop(true);
-    SendMessageW(host.mainWindow, WM_COMMAND, IDM_VIEW_ALWAYSONTOP, 0);
+    SendMessageW(host.mainWindow, WM_COMMAND, hostSide::IDM_VIEW_ALWAYSONTOP, 0);
     expectOnTop(false);
     // The plugin's own entry still agrees with the host afterwards.
     choose(0);
     expectOnTop(true);
-    SendMessageW(host.mainWindow, WM_COMMAND, IDM_VIEW_ALWAYSONTOP, 0);
+    SendMessageW(host.mainWindow, WM_COMMAND, hostSide::IDM_VIEW_ALWAYSONTOP, 0);
     expectOnTop(false);
 }
 
@@ -72,12 +72,12 @@ TEST_F(StayOnTop, AcceleratorFormOfTheHostsCommandIsNotTracked)
 {
     start();
     hostClearLog();
-    SendMessageW(host.mainWindow, WM_COMMAND, MAKEWPARAM(IDM_VIEW_ALWAYSONTOP, 1), 0);
+    SendMessageW(host.mainWindow, WM_COMMAND, MAKEWPARAM(hostSide::IDM_VIEW_ALWAYSONTOP, 1), 0);
     EXPECT_TRUE(hostAlwaysOnTopChecked()) << "the host runs its command";
     EXPECT_FALSE(entryChecked(0)) << "the plugin does not follow the accelerator form";
-    EXPECT_TRUE(hostLoggedMessages(NPPM_SETMENUITEMCHECK).empty());
+    EXPECT_TRUE(hostLoggedMessages(hostSide::NPPM_SETMENUITEMCHECK).empty());
     // Nor a wParam with bits above the low 32.
-    SendMessageW(host.mainWindow, WM_COMMAND, ((WPARAM)1 << 32) | IDM_VIEW_ALWAYSONTOP, 0);
+    SendMessageW(host.mainWindow, WM_COMMAND, ((WPARAM)1 << 32) | hostSide::IDM_VIEW_ALWAYSONTOP, 0);
     EXPECT_FALSE(entryChecked(0));
 }
 
@@ -102,12 +102,12 @@ TEST_F(StayOnTop, RememberedStateIsRestoredAtTheNextStart)
 TEST_F(StayOnTop, HostsMenuItemChosenTwiceLeavesTheSettingWhereItBegan)
 {
     start();
-    SendMessageW(host.mainWindow, WM_COMMAND, IDM_VIEW_ALWAYSONTOP, 0);
-    SendMessageW(host.mainWindow, WM_COMMAND, IDM_VIEW_ALWAYSONTOP, 0);
+    SendMessageW(host.mainWindow, WM_COMMAND, hostSide::IDM_VIEW_ALWAYSONTOP, 0);
+    SendMessageW(host.mainWindow, WM_COMMAND, hostSide::IDM_VIEW_ALWAYSONTOP, 0);
     hostShutdown();
     EXPECT_EQ(readSetting(L"Options", L"StayOnTop"), L"0");
     start({});
-    SendMessageW(host.mainWindow, WM_COMMAND, IDM_VIEW_ALWAYSONTOP, 0);
+    SendMessageW(host.mainWindow, WM_COMMAND, hostSide::IDM_VIEW_ALWAYSONTOP, 0);
     hostShutdown();
     EXPECT_EQ(readSetting(L"Options", L"StayOnTop"), L"1");
 }
