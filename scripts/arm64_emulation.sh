@@ -93,27 +93,24 @@ arm64_unmount_under() {
     for try in 1 2 3 4 5 6; do
         mapfile -t targets < <(arm64_mounts_under "$dir")
         [ ${#targets[@]} -eq 0 ] && return 0
+        [ "$try" -gt 1 ] && sleep 0.5
         for target in "${targets[@]}"; do
             if [ "$try" -lt 6 ]; then umount "$target" 2>/dev/null || true; else umount -l "$target" || true; fi
         done
-        [ "$try" -lt 6 ] && sleep 0.5
     done
     return 0
 }
 
 # The processes whose root is DIR: what a run started in it.
 arm64_processes_in() {
-    local dir=$1 p
-    for p in /proc/[0-9]*; do
-        [ "$(readlink "$p/root" 2>/dev/null)" = "$dir" ] && echo "${p#/proc/}"
-    done
-    return 0
+    find /proc -mindepth 2 -maxdepth 2 -name root -lname "$1" -printf '%h\n' 2>/dev/null | sed 's|^/proc/||'
 }
 
 # Ends what still runs in DIR: TERM, then KILL after a few seconds; each by its id.
 arm64_end_processes_in() {
     local dir=$1 try
     local -a pids
+    [ -d "$dir" ] || return 0
     for try in $(seq 1 20); do
         mapfile -t pids < <(arm64_processes_in "$dir")
         [ ${#pids[@]} -eq 0 ] && return 0
@@ -125,18 +122,22 @@ arm64_end_processes_in() {
 
 # binfmt_misc mounted and qemu-aarch64 registered, by this run where they are absent. Each run
 # holds a shared lock on ARM64_STATE/users while it runs; the one that ends last undoes what a run
-# of ours made (marked in ARM64_STATE), and leaves alone what it found.
+# of ours made (marked in ARM64_STATE with the boot's id), and leaves alone what it found.
 arm64_binfmt_acquire() {
-    local mutex probe
+    local mutex
     mkdir -p "$ARM64_STATE"
     exec {mutex}>"$ARM64_STATE/mutex"
     flock "$mutex"
     exec {ARM64_USERS_LOCK}>"$ARM64_STATE/users"
-    if flock -n -x "$ARM64_USERS_LOCK"; then
-        # No run of ours is going: a mark left by a run that was killed outright is stale, and
-        # whatever is there now was made by someone else.
-        rm -f "$ARM64_STATE/mounted" "$ARM64_STATE/registered"
-    fi
+    local boot mark
+    boot=$(cat /proc/sys/kernel/random/boot_id)
+    for mark in mounted registered; do
+        # A mark from an earlier boot is stale (/run may outlive it); one from this boot was left
+        # by a run that was killed outright, and this run undoes it when it ends.
+        if [ -f "$ARM64_STATE/$mark" ] && [ "$(cat "$ARM64_STATE/$mark")" != "$boot" ]; then
+            rm -f "$ARM64_STATE/$mark"
+        fi
+    done
     flock -s "$ARM64_USERS_LOCK"
     local cause=""
     if [ ! -f "$ARM64_BINFMT/status" ]; then
@@ -145,7 +146,7 @@ arm64_binfmt_acquire() {
         elif ! mount -t binfmt_misc binfmt_misc "$ARM64_BINFMT" 2>/dev/null; then
             cause="binfmt_misc cannot be mounted on $ARM64_BINFMT (a container without the right?)"
         else
-            touch "$ARM64_STATE/mounted"
+            echo "$boot" > "$ARM64_STATE/mounted"
         fi
     fi
     if [ -z "$cause" ] && [ ! -f "$ARM64_BINFMT/qemu-aarch64" ]; then
@@ -154,7 +155,7 @@ arm64_binfmt_acquire() {
         elif ! cat "$ARM64_QEMU_CONF" > "$ARM64_BINFMT/register" 2>/dev/null; then
             cause="qemu-aarch64 cannot be registered with binfmt_misc (writing $ARM64_BINFMT/register failed)"
         else
-            touch "$ARM64_STATE/registered"
+            echo "$boot" > "$ARM64_STATE/registered"
         fi
     fi
     if [ -z "$cause" ] && [ "$(head -n1 "$ARM64_BINFMT/qemu-aarch64")" != enabled ]; then
@@ -292,9 +293,8 @@ arm64_start() {
         flock "$ARM64_ROOT_LOCK"
     fi
     arm64_binfmt_acquire || return 1
-    # Mounts left by a run that was killed outright; no run of ours uses them now (the lock).
-    arm64_end_processes_in "$ARM64_ROOT"
-    arm64_unmount_under "$ARM64_ROOT"
+    # What a run that was killed outright left; no run of ours uses it now (the lock).
+    arm64_clear_root
     arm64_make_root || return 1
     arm64_interpreter_into "$ARM64_ROOT"
     arm64_mount_system "$ARM64_ROOT"
@@ -315,8 +315,9 @@ arm64_start() {
     arm64_in_root wineboot </dev/null >/dev/null 2>&1 || true
 }
 
-arm64_stop() {
-    [ -n "${ARM64_ROOT_LOCK:-}" ] || return 0
+# Stops the root's wineserver (which ends its Wine processes) and whatever else runs in the root or
+# in a root being made, and undoes every mount under them.
+arm64_clear_root() {
     if [ -x "$ARM64_ROOT/usr/bin/wineserver" ] && [ -d "$ARM64_ROOT/proc/self" ]; then
         arm64_in_root wineserver -k </dev/null >/dev/null 2>&1 || true
     fi
@@ -324,6 +325,11 @@ arm64_stop() {
     arm64_end_processes_in "$ARM64_ROOT.making"
     arm64_unmount_under "$ARM64_ROOT"
     arm64_unmount_under "$ARM64_ROOT.making"
+}
+
+arm64_stop() {
+    [ -n "${ARM64_ROOT_LOCK:-}" ] || return 0
+    arm64_clear_root
     arm64_binfmt_release
     exec {ARM64_ROOT_LOCK}>&-
     ARM64_ROOT_LOCK=
