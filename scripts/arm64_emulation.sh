@@ -16,7 +16,7 @@
 # Needs root. ALOFTLY_SKIP_ARM64=1 skips the ARM64 run on purpose (test.sh and bench.sh).
 
 ARM64_PROJECT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-ARM64_ROOT=${ALOFTLY_ARM64_ROOT:-$ARM64_PROJECT/build/arm64-root}
+ARM64_ROOT=$ARM64_PROJECT/build/arm64-root
 # What the root is made of; a root made from another recipe is made again.
 ARM64_SUITE=trixie
 ARM64_PACKAGES="wine wine64 fonts-wine"
