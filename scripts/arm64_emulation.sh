@@ -86,19 +86,25 @@ arm64_mounts_under() {
         awk -v d="$1/" 'index($0, d) == 1' | sort -r
 }
 
-# Unmounts everything under DIR; a mount still busy after a few tries is detached.
+# Unmounts everything under DIR. What is still busy after a few tries, or is locked to its parent
+# (as rbind copies are in a user namespace), is detached, each tree whole.
 arm64_unmount_under() {
     local dir=$1 target try
     local -a targets
-    for try in 1 2 3 4 5 6; do
+    for try in 1 2 3 4 5; do
         mapfile -t targets < <(arm64_mounts_under "$dir")
         [ ${#targets[@]} -eq 0 ] && return 0
         [ "$try" -gt 1 ] && sleep 0.5
-        for target in "${targets[@]}"; do
-            if [ "$try" -lt 6 ]; then umount "$target" 2>/dev/null || true; else umount -l "$target" || true; fi
-        done
+        for target in "${targets[@]}"; do umount "$target" 2>/dev/null || true; done
     done
-    return 0
+    mapfile -t targets < <(arm64_mounts_under "$dir" | sort)
+    for target in "${targets[@]}"; do
+        if mountpoint -q "$target"; then umount -l "$target" 2>/dev/null || true; fi
+    done
+    if [ -n "$(arm64_mounts_under "$dir")" ]; then
+        echo "ARM64: could not unmount:" $(arm64_mounts_under "$dir") >&2
+        return 1
+    fi
 }
 
 # The processes whose root is DIR: what a run started in it.
@@ -223,8 +229,7 @@ arm64_make_root() {
     fi
     echo "== ARM64: making the Debian $ARM64_SUITE arm64 root under ${ARM64_ROOT#"$ARM64_PROJECT"/} from $mirror (once)"
     for d in "$tmp" "$ARM64_ROOT"; do
-        arm64_unmount_under "$d"
-        if [ -n "$(arm64_mounts_under "$d")" ]; then
+        if ! arm64_unmount_under "$d"; then
             arm64_fail "$d still has mounts; not removing it"
             return 1
         fi
@@ -234,7 +239,7 @@ arm64_make_root() {
     arm64_interpreter_into "$tmp"
     if ! debootstrap --arch=arm64 --variant=minbase "$ARM64_SUITE" "$tmp" "$mirror" >"$tmp.log" 2>&1; then
         tail -n 20 "$tmp.log" >&2
-        arm64_unmount_under "$tmp"
+        arm64_unmount_under "$tmp" || true
         arm64_fail "debootstrap of the arm64 root failed (log: $tmp.log); are arm64 programs run by qemu through binfmt_misc?"
         return 1
     fi
@@ -246,14 +251,14 @@ arm64_make_root() {
             apt-get install -y --no-install-recommends $ARM64_PACKAGES >>"$tmp.log" 2>&1 &&
         arm64_in_root --root "$tmp" apt-get clean >>"$tmp.log" 2>&1 || ok=0
     arm64_end_processes_in "$tmp"
-    arm64_unmount_under "$tmp"
+    if ! arm64_unmount_under "$tmp"; then ok=0; fi
     if [ $ok -eq 0 ]; then
         tail -n 20 "$tmp.log" >&2
         arm64_fail "installing Wine into the arm64 root failed (log: $tmp.log)"
         return 1
     fi
     echo "$ARM64_RECIPE" > "$tmp/.aloftly-root"
-    mv "$tmp" "$ARM64_ROOT"
+    mv "$tmp" "$ARM64_ROOT" || return 1
     rm -f "$tmp.log"
 }
 
@@ -323,8 +328,8 @@ arm64_clear_root() {
     fi
     arm64_end_processes_in "$ARM64_ROOT"
     arm64_end_processes_in "$ARM64_ROOT.making"
-    arm64_unmount_under "$ARM64_ROOT"
-    arm64_unmount_under "$ARM64_ROOT.making"
+    arm64_unmount_under "$ARM64_ROOT" || true
+    arm64_unmount_under "$ARM64_ROOT.making" || true
 }
 
 arm64_stop() {
