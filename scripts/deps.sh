@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, only what is missing: Debian's packages with
-# apt-get, and the Zig toolchain pinned in tools/package-lock.json with npm.
+# apt-get, and the Zig toolchain pinned in tools/package-lock.json with npm. qemu-user-static and
+# debootstrap are for the ARM64 run (scripts/arm64_emulation.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          wine64 wine fonts-wine googletest llvm python3 zip xvfb imagemagick xauth)
+          wine64 wine fonts-wine googletest llvm python3 zip xvfb imagemagick xauth
+          qemu-user-static debootstrap)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -41,12 +41,19 @@ PeTables readTables(HMODULE module)
     return tables;
 }
 
+// The machine the DLL beside the test was built for: the same as the test's own build.
+#if defined(__aarch64__) || defined(_M_ARM64)
+const WORD kBuildMachine = 0xAA64; // IMAGE_FILE_MACHINE_ARM64
+#else
+const WORD kBuildMachine = 0x8664; // IMAGE_FILE_MACHINE_AMD64
+#endif
+
 TEST(DllTables, ExportsExactlyTheSixHostFunctions)
 {
     HMODULE module = LoadLibraryW(pluginPathBesideExe().c_str());
     ASSERT_NE(module, nullptr);
     PeTables tables = readTables(module);
-    EXPECT_EQ(tables.machine, IMAGE_FILE_MACHINE_AMD64);
+    EXPECT_EQ(tables.machine, kBuildMachine);
     std::set<std::string> expected = {"beNotified", "getFuncsArray", "getName", "isUnicode", "messageProc", "setInfo"};
     EXPECT_EQ(tables.exports, expected);
     FreeLibrary(module);
