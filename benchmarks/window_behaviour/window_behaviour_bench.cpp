@@ -193,7 +193,9 @@ static void loadCycles(int cycles)
 int main(int argc, char** argv)
 {
     int messages = argc > 1 ? atoi(argv[1]) : 1000000;
-    int cycles = argc > 2 ? atoi(argv[2]) : 10000;
+    // 2,000 cycles show a leak of half a kilobyte per cycle against the goal, and keep the emulated
+    // ARM64 run within minutes.
+    int cycles = argc > 2 ? atoi(argv[2]) : 2000;
     // The settings file of these runs lies beside the program; start from the defaults.
     DeleteFileW((folderOfExe() + L"\\Plugins\\Config\\Aloftly.ini").c_str());
     messageCost(messages);
