@@ -1,6 +1,7 @@
 // What replaceAllInPlace costs as the number of matches doubles, next to one exact-case pass of std::wstring
 // over the same text. The work is linear when twice the matches take about twice the time.
 #include "host_utils/text_utils.h"
+#include "benchmarks/bench_timing.h"
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -8,32 +9,6 @@
 #include <vector>
 
 namespace {
-
-double nowMs()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-// The best of several runs of job, in milliseconds; setup runs before each run, outside the clock.
-template <typename Setup, typename Job>
-double bestOf(int runs, Setup setup, Job job)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; i++) {
-        setup();
-        double start = nowMs();
-        job();
-        best = std::min(best, nowMs() - start);
-    }
-    return best;
-}
 
 std::wstring repeated(const std::wstring& unit, size_t times)
 {

@@ -3,6 +3,7 @@
 // without regard to case), and how the cost grows from half the text to the whole of it. Every row checks its
 // result against the baseline's; the program exits with 1 when one differs (a slow time is only reported).
 #include "wide_string/wide_string.h"
+#include "benchmarks/bench_timing.h"
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -12,32 +13,6 @@
 #include <vector>
 
 namespace {
-
-double nowMs()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-// The best of several runs of job, in milliseconds; setup runs before each run, outside the clock.
-template <typename Setup, typename Job>
-double bestOf(int runs, Setup setup, Job job)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; i++) {
-        setup();
-        double start = nowMs();
-        job();
-        best = std::min(best, nowMs() - start);
-    }
-    return best;
-}
 
 const wchar_t unit[] = L"a cat sat ";  // ten characters, one match of "cat"
 const size_t unitLength = 10;

@@ -1,6 +1,7 @@
 // Figures for the plugin's window behaviour: the cost of a message through the plugin's subclass
 // of the host's main window, and repeated load, ready and unload cycles in one process.
 #include "test_host.h"
+#include "benchmarks/bench_timing.h"
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -14,12 +15,7 @@ static LRESULT CALLBACK bareSubclass(HWND window, UINT message, WPARAM wParam, L
 
 static double seconds()
 {
-    static LARGE_INTEGER frequency = {};
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return (double)now.QuadPart / (double)frequency.QuadPart;
+    return nowMs() / 1000.0;
 }
 
 // Correctness checks: a failed one is reported and makes the program exit with 1.
