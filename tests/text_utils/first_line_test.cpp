@@ -1,7 +1,7 @@
 // The first line of the focused editor's document, and what a host with absurd line lengths gives.
 #include "host_fixture.h"
 #include "host_utils/text_utils.h"
-#include "refusing_allocator.h"
+#include "allocation_watch.h"
 #include <climits>
 #include <string>
 
@@ -118,7 +118,7 @@ TEST_F(FirstLine, WithoutMemoryForTheLineTheTextIsEmpty)
         std::wstring got;
         int refused;
         {
-            AllocationRefusal refusal(1, c.smallestRefused);
+            AllocationWatch refusal(refuseAtLeast(c.smallestRefused));
             got = getFirstLine();
             refused = refusal.refused();
         }
@@ -151,7 +151,7 @@ TEST_P(LineLengthAnswers, NeverOverrunsNorAllocatesAbsurdly)
     std::wstring got;
     size_t largestRefused;
     {
-        AllocationRefusal refusal(1, (size_t)1 << 30);
+        AllocationWatch refusal(refuseAtLeast((size_t)1 << 30));
         got = getFirstLine();
         largestRefused = refusal.largestRefused();
     }

@@ -1,7 +1,7 @@
 // replaceAllInPlace pinned down: a table of written-out results (overlaps, empty and long replacements,
 // the edges of the capacity), then many generated cases compared with a plain model of its rules.
 #include "host_utils/text_utils.h"
-#include "refusing_allocator.h"
+#include "allocation_watch.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -228,7 +228,7 @@ TEST(ReplaceAllResults, WithoutMemoryGivesNullAndLeavesTheTextWhole)
     wchar_t* result;
     int requests;
     {
-        AllocationRefusal refusal(1);
+        AllocationWatch refusal(refuseAll());
         result = replaceAllInPlace(buffer.data(), L"x", L"123", 64);
         requests = refusal.requests();
     }

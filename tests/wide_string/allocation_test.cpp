@@ -1,10 +1,11 @@
 // WideString under failing allocations: the failure reaches the caller, no temporary stays behind, and the
 // string that was being changed stays usable.
-#include "allocation_tracker.h"
+#include "allocation_watch.h"
 #include "string_checks.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <functional>
+#include <new>
 
 namespace {
 
@@ -32,6 +33,34 @@ TEST(WideStringAllocation, ARequestTooLargeForMemoryRaisesBadAlloc)
     WideString string(L"ab");
     EXPECT_THROW(string += WideString(L'x', petabytes), std::bad_alloc);
     EXPECT_EQ(heldBy(string), holding(L"ab", 3));
+}
+
+// Runs operation with its 1st, 2nd, 3rd... allocation failing until it runs through. Every failure must pass
+// out as bad_alloc and leave no block behind. Returns how many allocations the full run made.
+template <typename Action>
+int sweepAllocationFailures(const char* name, Action operation)
+{
+    for (int failAt = 1; failAt < 1000; failAt++) {
+        bool failed = false;
+        long long live = 0;
+        {
+            AllocationWatch tracker(refuseOnly(failAt));
+            try {
+                operation();
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+            live = tracker.liveBlocks();
+        }
+        if (failed)
+            EXPECT_EQ(live, 0) << name << ": allocation " << failAt << " failing leaves blocks behind";
+        else
+            EXPECT_EQ(live, 0) << name << ": a run without failures leaves blocks behind";
+        if (!failed)
+            return failAt - 1;
+    }
+    ADD_FAILURE() << name << " never ran through";
+    return -1;
 }
 
 struct Operation {
@@ -104,7 +133,7 @@ TEST(WideStringAllocation, AFailedGrowthLeavesTheStringAsItWas)
             WideString string(L"ab");
             bool failed = false;
             {
-                AllocationTracker tracker(failAt);
+                AllocationWatch tracker(refuseOnly(failAt));
                 try {
                     c.grow(string);
                 } catch (const std::bad_alloc&) {
@@ -126,7 +155,7 @@ TEST(WideStringAllocation, SplitHandsOverTheArrayOnlyOnceItIsBuilt)
         WideString* pieces = untouched;
         long long live = 0;
         {
-            AllocationTracker tracker(failAt);
+            AllocationWatch tracker(refuseOnly(failAt));
             EXPECT_THROW(WideString::split(L"a,b,c", L",", &pieces, 1), std::bad_alloc) << failAt;
             if (failAt <= 4) {
                 EXPECT_EQ(pieces, untouched) << failAt;

@@ -1,5 +1,5 @@
 // WideString slicing, trimming, case, search and replace, in their in-place, copying and static forms.
-#include "allocation_tracker.h"
+#include "allocation_watch.h"
 #include "string_checks.h"
 #include <gtest/gtest.h>
 #include <cstdint>
@@ -20,9 +20,9 @@ TEST(WideStringSlicing, KeepLeftWritesOnlyATerminator)
                          {PTRDIFF_MAX, L"abc"}, {PTRDIFF_MIN, L""}};
     for (const Cut& c : cases) {
         WideString string(L"abc");
-        AllocationTracker tracker;
+        AllocationWatch tracker;
         string.keepLeft(c.count);
-        EXPECT_EQ(tracker.allocations(), 0);
+        EXPECT_EQ(tracker.requests(), 0);
         EXPECT_EQ(heldBy(string), holding(c.expected, 4)) << "count " << c.count;
     }
 }

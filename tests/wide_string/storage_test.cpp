@@ -1,5 +1,5 @@
 // WideString storage: constructors, copies, assignments, concatenation, appending and the queries.
-#include "allocation_tracker.h"
+#include "allocation_watch.h"
 #include "string_checks.h"
 #include <gtest/gtest.h>
 
@@ -51,9 +51,9 @@ TEST(WideStringStorage, CapacityConstructorZeroesEveryCharacter)
 TEST(WideStringStorage, CopyOfNullAllocatesNothing)
 {
     WideString source(noText);
-    AllocationTracker tracker;
+    AllocationWatch tracker;
     WideString copy(source);
-    EXPECT_EQ(tracker.allocations(), 0);
+    EXPECT_EQ(tracker.requests(), 0);
     EXPECT_TRUE(copy.isNull());
 }
 
@@ -151,10 +151,10 @@ TEST(WideStringStorage, Appending)
 TEST(WideStringStorage, AppendingInRoomAllocatesNothing)
 {
     WideString string = made(L"ab", 10);
-    AllocationTracker tracker;
+    AllocationWatch tracker;
     string += L"cd";
     string += WideString(L"e");  // the argument's own block only
-    EXPECT_EQ(tracker.allocations(), 1);
+    EXPECT_EQ(tracker.requests(), 1);
     EXPECT_EQ(heldBy(string), holding(L"abcde", 10));
 }
 
@@ -182,7 +182,7 @@ TEST(WideStringStorage, QueriesOfNullAndEmpty)
 TEST(WideStringStorage, ReleasingAnArrayOfStringsFreesEveryBlock)
 {
     WideString* pieces = nullptr;
-    AllocationTracker tracker;
+    AllocationWatch tracker;
     ASSERT_EQ(WideString::split(L"a,b,c", L",", &pieces, 1), 3u);
     EXPECT_EQ(tracker.liveBlocks(), 4);  // the array and three buffers
     delete[] pieces;

@@ -1,73 +1,13 @@
 // The plugin's attach path when memory runs out, in this program's own copy of the plugin's code:
-// every operator new of the program comes through here, so a test can make it fail on demand.
+// every operator new of the program comes through the allocation watch, so a test can refuse it.
+#include "allocation_watch.h"
 #include "host_utils/host_exports.h"
 #include "host_utils/plugin_globals.h"
 #include "test_host.h"
 #include <gtest/gtest.h>
-#include <new>
-#include <stdlib.h>
 
 // The DLL's entry point, as the loader calls it.
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
-
-static bool refuseMemory = false;
-static int refusedRequests = 0;
-
-static void* allocate(size_t size)
-{
-    if (refuseMemory) {
-        refusedRequests++;
-        return nullptr;
-    }
-    return malloc(size ? size : 1);
-}
-
-void* operator new(size_t size)
-{
-    void* block = allocate(size);
-    if (!block)
-        throw std::bad_alloc();
-    return block;
-}
-void* operator new[](size_t size)
-{
-    void* block = allocate(size);
-    if (!block)
-        throw std::bad_alloc();
-    return block;
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-void operator delete(void* block) noexcept
-{
-    free(block);
-}
-void operator delete[](void* block) noexcept
-{
-    free(block);
-}
-void operator delete(void* block, size_t) noexcept
-{
-    free(block);
-}
-void operator delete[](void* block, size_t) noexcept
-{
-    free(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    free(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    free(block);
-}
 
 namespace {
 
@@ -82,7 +22,6 @@ protected:
     }
     void TearDown() override
     {
-        refuseMemory = false;
         DllMain(dll, DLL_PROCESS_DETACH, nullptr);
         pluginModule = nullptr;
         FreeLibrary(dll);
@@ -94,22 +33,24 @@ protected:
     // in the host's process would end it.
     bool attach(bool withoutMemory)
     {
-        refusedRequests = 0;
-        refuseMemory = withoutMemory;
         bool threw = false;
         BOOL result = FALSE;
-        try {
-            result = DllMain(dll, DLL_PROCESS_ATTACH, nullptr);
-        } catch (...) {
-            threw = true;
+        {
+            AllocationWatch watch(withoutMemory ? refuseAll() : refuseNone());
+            try {
+                result = DllMain(dll, DLL_PROCESS_ATTACH, nullptr);
+            } catch (...) {
+                threw = true;
+            }
+            refusedRequests = watch.refused();
         }
-        refuseMemory = false;
         if (!threw) {
             EXPECT_TRUE(result) << "DllMain never returns FALSE";
         }
         return !threw;
     }
     HMODULE dll = nullptr;
+    long long refusedRequests = 0;  // by the last attach
 };
 
 TEST_F(AttachMemory, WithoutMemoryTheAttachSucceedsAndEntryZeroHasNoShortcut)
