@@ -8,13 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/arm64_emulation.sh
-if [ "${ALOFTLY_SKIP_ARM64:-}" = 1 ]; then
-    echo "== ARM64 run skipped: ALOFTLY_SKIP_ARM64=1"
-    run_arm64=0
-else
-    arm64_check_machine
-    run_arm64=1
-fi
+arm64_choose_run
 scripts/deps.sh
 source scripts/builds.sh
 build_dir="${ALOFTLY_BUILD_DIR:-build/tests}"

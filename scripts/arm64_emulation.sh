@@ -303,6 +303,18 @@ arm64_check_machine() {
     fi
 }
 
+# arm64_choose_run: sets run_arm64 to 0 when ALOFTLY_SKIP_ARM64=1 skips the ARM64 run on purpose,
+# else to 1 once the machine can run it; where it cannot, the cause is named and the caller ends.
+arm64_choose_run() {
+    if [ "${ALOFTLY_SKIP_ARM64:-}" = 1 ]; then
+        echo "== ARM64 run skipped: ALOFTLY_SKIP_ARM64=1"
+        run_arm64=0
+    else
+        arm64_check_machine || exit 1
+        run_arm64=1
+    fi
+}
+
 # arm64_start [DIR...]: ready to run ARM64 programs whose files lie in the project folder or in
 # the DIRs (absolute; those outside the project folder are bind-mounted at their own path too).
 arm64_start() {
