@@ -20,15 +20,20 @@ if [ $run_arm64 = 1 ]; then
     cmake --build "$arm64_dir"
 fi
 
-# Each program runs in the background, so that INT or TERM sent to this script alone ends the run
-# at once; what it leaves running is ended with the Wine servers it belongs to.
-program_pid=
+# Each program runs as a job (scripts/jobs.sh), so that INT or TERM sent to this script alone ends
+# the run at once; what it leaves running is ended with the Wine servers it belongs to.
 finish() {
-    if [ -n "$program_pid" ]; then kill -TERM "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
-    wine_stop
     arm64_stop
+    job_stop
+    wine_stop
 }
 failed=()
+# run_in_its_folder PROGRAM WINE...: PROGRAM run by WINE in the program's own folder.
+run_in_its_folder() {
+    local program=$1
+    shift
+    (cd "$(dirname "$program")" && "$@" "./$(basename "$program")" </dev/null 2>/dev/null | tr -d '\r')
+}
 # run_benchmarks LABEL DIR WINE...: every benchmark program in DIR, run by WINE in its own folder.
 run_benchmarks() {
     local label=$1 dir=$2 program name rc
@@ -38,11 +43,8 @@ run_benchmarks() {
         name=$(basename "$program" .exe)
         if [ ${#names[@]} -gt 0 ] && [[ ! " ${names[*]} " == *" $name "* ]]; then continue; fi
         echo "== $label: $name"
-        (cd "$(dirname "$program")" && "$@" "./$(basename "$program")" </dev/null 2>/dev/null | tr -d '\r') &
-        program_pid=$!
         rc=0
-        wait $program_pid || rc=$?
-        program_pid=
+        job_run run_in_its_folder "$program" "$@" || rc=$?
         if [ $rc -ne 0 ]; then
             echo "== $label: $name exited with status $rc"
             failed+=("$label: $name")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release DLLs for x64 (mingw-w64) and ARM64 (Zig), checks them, prints their sizes
-# against their goals, puts them into dist/<x64|arm64>/Aloftly.dll, packs them into dist/Aloftly-<version>-<x64|arm64>.zip with a
-# .sha256 file each, and shows what the test host sees of the x64 one.
+# against their goals, puts them into dist/<x64|arm64>/Aloftly.dll, packs them into
+# dist/Aloftly-<version>-<x64|arm64>.zip with a .sha256 file each, and shows what the test host
+# sees of the x64 one.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh

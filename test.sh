@@ -37,21 +37,15 @@ check_dll "$build_dir/Aloftly.dll" x64 "$version" || failed=1
 [ $run_arm64 = 1 ] || check_dll "$zig_x64_dir/Aloftly.dll" x64 "$version" || failed=1
 check_dll "$zig_arm64_dir/Aloftly.dll" arm64 "$version" || failed=1
 
-# ctest runs in the background, so that INT or TERM sent to this script alone ends the run at
-# once; what it leaves running is ended with the Wine servers it belongs to.
-ctest_pid=
+# ctest runs as a job (scripts/jobs.sh), so that INT or TERM sent to this script alone ends the run
+# at once; what it leaves running is ended with the Wine servers it belongs to.
 run_ctest() {
-    ctest "$@" &
-    ctest_pid=$!
-    local rc=0
-    wait $ctest_pid || rc=$?
-    ctest_pid=
-    return $rc
+    job_run ctest "$@"
 }
 finish() {
-    if [ -n "$ctest_pid" ]; then kill -TERM "$ctest_pid" 2>/dev/null || true; wait "$ctest_pid" 2>/dev/null || true; fi
-    wine_stop
     arm64_stop
+    job_stop
+    wine_stop
 }
 source scripts/wine.sh
 trap finish EXIT

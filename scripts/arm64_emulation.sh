@@ -51,18 +51,8 @@ arm64_in_root() {
     )
 }
 
-# Runs CMD in the background and waits for it, so that INT or TERM sent to the script alone is
-# handled at once rather than when CMD ends; arm64_stop ends it (its process group, where CMD
-# made one with setsid).
-ARM64_JOB=
-arm64_job() {
-    "$@" &
-    ARM64_JOB=$!
-    local status=0
-    wait $ARM64_JOB || status=$?
-    ARM64_JOB=
-    return $status
-}
+# The long steps of making the root run as jobs (scripts/jobs.sh), which arm64_stop ends.
+source "$ARM64_PROJECT/scripts/jobs.sh"
 
 # The Debian archive this machine's apt uses (not its security archive), read at run time.
 arm64_mirror() {
@@ -250,7 +240,7 @@ arm64_make_root() {
     done
     mkdir -p "$tmp"
     arm64_interpreter_into "$tmp"
-    if ! arm64_job setsid debootstrap --arch=arm64 --variant=minbase "$ARM64_SUITE" "$tmp" "$mirror" >"$tmp.log" 2>&1; then
+    if ! job_run setsid debootstrap --arch=arm64 --variant=minbase "$ARM64_SUITE" "$tmp" "$mirror" >"$tmp.log" 2>&1; then
         tail -n 20 "$tmp.log" >&2
         arm64_unmount_under "$tmp" || true
         arm64_fail "debootstrap of the arm64 root failed (log: $tmp.log); are arm64 programs run by qemu through binfmt_misc?"
@@ -259,10 +249,10 @@ arm64_make_root() {
     cp /etc/resolv.conf "$tmp/etc/resolv.conf"
     arm64_mount_system "$tmp"
     local ok=1
-    arm64_job arm64_in_root --root "$tmp" apt-get update >>"$tmp.log" 2>&1 &&
-        arm64_job arm64_in_root --root "$tmp" env DEBIAN_FRONTEND=noninteractive \
+    job_run arm64_in_root --root "$tmp" apt-get update >>"$tmp.log" 2>&1 &&
+        job_run arm64_in_root --root "$tmp" env DEBIAN_FRONTEND=noninteractive \
             apt-get install -y --no-install-recommends $ARM64_PACKAGES >>"$tmp.log" 2>&1 &&
-        arm64_job arm64_in_root --root "$tmp" apt-get clean >>"$tmp.log" 2>&1 || ok=0
+        job_run arm64_in_root --root "$tmp" apt-get clean >>"$tmp.log" 2>&1 || ok=0
     arm64_end_processes_in "$tmp"
     if ! arm64_unmount_under "$tmp"; then ok=0; fi
     if [ $ok -eq 0 ]; then
@@ -283,10 +273,10 @@ arm64_prepare_prefix() {
     local started=$SECONDS
     rm -rf --one-file-system "${ARM64_ROOT:?}$ARM64_PREFIX"
     mkdir -p "$ARM64_ROOT$ARM64_PREFIX"
-    arm64_job arm64_in_root wineboot -i </dev/null >/dev/null 2>&1 || true
-    arm64_job arm64_in_root wineserver -w
-    arm64_job arm64_in_root wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
-    arm64_job arm64_in_root wineserver -w
+    job_run arm64_in_root wineboot -i </dev/null >/dev/null 2>&1 || true
+    job_run arm64_in_root wineserver -w
+    job_run arm64_in_root wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+    job_run arm64_in_root wineserver -w
     touch "$ARM64_ROOT$ARM64_PREFIX/.aloftly-ready"
     echo "== ARM64: prefix made in $((SECONDS - started)) s"
 }
@@ -362,15 +352,14 @@ arm64_clear_root() {
 
 arm64_stop() {
     [ -n "${ARM64_ROOT_LOCK:-}" ] || return 0
-    if [ -n "$ARM64_JOB" ]; then
-        kill -TERM -- "-$ARM64_JOB" 2>/dev/null || kill -TERM "$ARM64_JOB" 2>/dev/null || true
+    # A job still running (debootstrap, or a test run in the root) is told to end first, and
+    # waited for once what runs in the root has been ended.
+    if [ -n "$JOB_PID" ]; then
+        job_signal
+        arm64_clear_root
+        job_stop
     fi
     arm64_clear_root
-    if [ -n "$ARM64_JOB" ]; then
-        wait "$ARM64_JOB" 2>/dev/null || true
-        ARM64_JOB=
-        arm64_clear_root
-    fi
     arm64_binfmt_release
     exec {ARM64_ROOT_LOCK}>&-
     ARM64_ROOT_LOCK=
@@ -397,16 +386,12 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
             # CMD runs in the background, so that INT or TERM sent to this script alone ends it at
             # once; what it leaves running in the root is ended with the root's server.
             shift
-            command_pid=
-            trap 'if [ -n "$command_pid" ]; then kill -TERM "$command_pid" 2>/dev/null || true; fi; arm64_stop' EXIT
+            trap 'arm64_stop; job_stop' EXIT
             trap 'exit 130' INT
             trap 'exit 143' TERM
             arm64_start
-            "$@" &
-            command_pid=$!
             status=0
-            wait $command_pid || status=$?
-            command_pid=
+            job_run "$@" || status=$?
             exit $status
             ;;
         *)
